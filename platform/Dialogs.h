@@ -1,0 +1,34 @@
+// File dialogs. Their default options ask nothing: no overwrite prompt, no check that the
+// file exists; the open dialog accepts a name that does not exist.
+#pragma once
+
+#include "AnsiString.h"
+#include "Classes.h"
+
+class TFileDialog : public TObject {
+public:
+    AnsiString FileName;    // in: proposed name; out: the chosen file
+    AnsiString InitialDir;  // the folder it opens in
+    AnsiString Filter;      // "label|pattern[|label|pattern...]", as "Data files|*.dat"
+    AnsiString DefaultExt;  // added to a chosen name without extension, as "dat"
+    AnsiString Title;       // empty: the default title
+
+    // Runs modally (a nested loop); true when the operator chose a file.
+    bool Execute();
+
+protected:
+    explicit TFileDialog(bool save) : save_(save) {}
+
+private:
+    bool save_;
+};
+
+class TOpenDialog : public TFileDialog {
+public:
+    TOpenDialog() : TFileDialog(false) {}
+};
+
+class TSaveDialog : public TFileDialog {
+public:
+    TSaveDialog() : TFileDialog(true) {}
+};

@@ -1,0 +1,138 @@
+// Forms, frames and the application object.
+#pragma once
+
+#include <QMainWindow>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <vector>
+
+#include "AnsiString.h"
+#include "Classes.h"
+#include "Controls.h"
+#include "Exception.h"
+
+class TMainMenu;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+// A window. Controls are made with Client() as their parent; places are pixels of the client
+// area. A form whose owner is a window is a separate window that is destroyed with its owner.
+// A form that is never shown (a station link, a socket client) only holds timers and sockets.
+class TForm : public QMainWindow, public TControl {
+public:
+    explicit TForm(TObject* Owner);
+    ~TForm() override;
+
+    QWidget* Client() { return client_; }
+    AnsiString Caption() const override;
+    void SetCaption(const AnsiString& text) override;
+    void SetClientSize(int width, int height);
+    void SetFixedBorder();     // a single border: the operator cannot resize it
+    void CenterOnScreen();     // placed when shown
+    void SetMenu(TMainMenu* menu);
+
+    void Show();
+    // Runs a nested event loop until the form closes: by a button with a modal result, by
+    // SetModalResult, by Close() or by the close box. Timer ticks and socket events go on
+    // being handled meanwhile. Returns the modal result (mrCancel for the close box and Close).
+    int ShowModal();
+    bool Modal() const { return modal_; }
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult result);
+    // Asks the form to close: OnClose runs with caHide (caFree for a modal form is treated as
+    // caHide, its creator deletes it); caNone keeps it open.
+    void Close();
+
+    // Runs OnCreate; a derived form calls it at the end of its constructor, once its
+    // controls exist.
+    void DoCreate();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnActivate;  // only when the focus comes from a non-modal window of ours
+    TCloseEvent OnClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class TApplication;
+    void Activate();
+
+    QWidget* client_;
+    bool modal_ = false;
+    bool closing_ = false;
+    TModalResult modalResult_ = mrNone;
+};
+
+// A page built from its own description and placed inside a window.
+class TFrame : public QWidget, public TControl {
+public:
+    explicit TFrame(QWidget* parent);
+};
+
+// Message box flags and answers.
+constexpr int MB_OK = 0x00;
+constexpr int MB_OKCANCEL = 0x01;
+constexpr int MB_YESNO = 0x04;
+constexpr int MB_ICONERROR = 0x10;
+constexpr int MB_ICONQUESTION = 0x20;
+constexpr int MB_ICONWARNING = 0x30;
+constexpr int MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+class TApplication : public TObject {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // Makes the Qt application; the program takes no command-line arguments.
+    void Initialize();
+    bool Initialized() const;
+
+    // Creates a form owned by the application; the first one is the main window, whose
+    // closing ends Run.
+    template <class T>
+    void CreateForm(T*& reference) {
+        reference = new T(this);
+        Adopt(reference);
+    }
+    TForm* MainForm() const { return mainForm_; }
+
+    // Shows the main window, runs its first activation, then handles events until it closes.
+    void Run();
+    void ProcessMessages();
+    void Terminate();
+
+    AnsiString Title = "Corvane";
+
+    // A modal box with the error icon, captioned with Title: the message, with a full stop
+    // appended when it is not empty and its last character sorts after the full stop.
+    void ShowException(const Exception& e);
+    // Shows the exception being handled; one that is not an Exception is first wrapped in an
+    // Exception with an empty message.
+    void HandleException(std::exception_ptr error);
+    // Calls a handler; whatever it throws is shown through HandleException.
+    void RunHandler(const std::function<void()>& handler);
+
+    int MessageBox(const AnsiString& text, const AnsiString& caption, int flags);
+
+    // Destroys the forms the application owns, the main window last.
+    void DestroyForms();
+
+private:
+    void Adopt(TForm* form);
+
+    TForm* mainForm_ = nullptr;
+    std::vector<TForm*> forms_;
+};
+
+extern TApplication* Application;
+
+// A modal box with the application's title as its caption and an OK button.
+void ShowMessage(const AnsiString& text);

@@ -1,0 +1,67 @@
+// Colours, fonts, bitmaps and picture lists.
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <vector>
+
+#include "AnsiString.h"
+#include "Classes.h"
+
+// 0x00BBGGRR as the original colour values are written.
+using TColor = std::uint32_t;
+constexpr TColor RGBColor(int r, int g, int b) {
+    return static_cast<TColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr TColor clBlack = RGBColor(0, 0, 0);
+constexpr TColor clRed = RGBColor(255, 0, 0);
+constexpr TColor clGreen = RGBColor(0, 128, 0);
+constexpr TColor clBlue = RGBColor(0, 0, 255);
+constexpr TColor clNavy = RGBColor(0, 0, 128);
+constexpr TColor clSilver = RGBColor(192, 192, 192);
+constexpr TColor clMoneyGreen = RGBColor(192, 220, 192);
+constexpr TColor clSkyBlue = RGBColor(166, 202, 240);
+constexpr TColor clLightGrey = RGBColor(212, 208, 200);
+constexpr TColor clWhite = RGBColor(255, 255, 255);
+constexpr TColor clWindow = clWhite;      // background of an edit that takes input
+constexpr TColor clMenuBar = clLightGrey;  // background of a read-only edit
+constexpr TColor clBtnFace = clLightGrey;
+// "Use the control's default" in the setters below.
+constexpr TColor clDefault = 0xFF000000u;
+
+struct TFont {
+    AnsiString Name;        // empty: the machine's default face
+    int PixelHeight = 0;    // 0: the default size
+    int PointSize = 0;      // used when PixelHeight is 0
+    TColor Color = clDefault;
+    bool Bold = false;
+};
+
+class TBitmap : public TObject {
+public:
+    TBitmap() = default;
+    const QImage& Image() const { return image_; }
+    void SetImage(QImage image) { image_ = std::move(image); }
+    bool Empty() const { return image_.isNull(); }
+
+private:
+    QImage image_;
+};
+
+// A list of pictures of one size, addressed by index.
+class TImageList : public TObject {
+public:
+    TImageList(int width, int height) : width_(width), height_(height) {}
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Count() const { return static_cast<int>(images_.size()); }
+    void Add(const QImage& image);
+    // Copies picture `index` into `bitmap`; an index outside the list leaves it unchanged.
+    void GetBitmap(int index, TBitmap* bitmap) const;
+    const QImage& Image(int index) const { return images_.at(static_cast<std::size_t>(index)); }
+
+private:
+    int width_;
+    int height_;
+    std::vector<QImage> images_;
+};
