@@ -20,8 +20,8 @@
 //  7. SendBuf returns the bytes sent, 0 when no connection is open, -1 when the send failed;
 //     a send that would block gives -1 with no event. Any other failure raises
 //     OnError(eeSend) inside the call; after the handler returns, the component closes the
-//     socket it holds at that moment (raising OnDisconnect inside the call when it holds a
-//     connected one) and SendBuf returns -1.
+//     socket it holds at that moment, connected or still attempting (raising OnDisconnect
+//     inside the call when it holds one), and SendBuf returns -1.
 //  8. ReceiveLength gives the bytes waiting (0 when no connection is open); ReceiveBuf returns
 //     the bytes read, 0 when no connection is open, -1 on failure: would-block gives -1 with no
 //     event, any other failure OnError(eeReceive) and the same closing as in 7.
