@@ -1,0 +1,59 @@
+// The receive ring of one station: the bytes that came in from the station and wait for the
+// reply parser. A fixed array of 600 bytes with a read and a write position; it holds at most
+// 599 waiting bytes.
+//
+// Positions, which the parser's behaviour depends on:
+//  - ReadPoint is the position of the last byte taken, WritePoint that of the last byte
+//    stored; the waiting bytes are those after ReadPoint up to and including WritePoint.
+//  - After Reset both are 0, so the first byte appended lands at position 1.
+//  - Peek never copies the newest byte, and FindHeader never examines it.
+//  - MatchHeader compares array positions without regard to WritePoint.
+//  - An overflowing append calls OnOverflow(-2), then OnDataIn with the old ReadPoint, and only
+//    afterwards moves ReadPoint so that the newest 599 bytes wait.
+#pragma once
+
+class csRingBuffer {
+  public:
+    static constexpr int kRingBytes = 600;
+    static constexpr int kOverflowCode = -2;
+
+    csRingBuffer();
+    virtual ~csRingBuffer() = default;
+
+    // Called during an append that overflows the ring, with kOverflowCode. Does nothing here.
+    virtual void OnOverflow(int code);
+    // Called at the end of every append that is not refused, with the count appended (also 0,
+    // also after an overflow). Does nothing here.
+    virtual void OnDataIn(int count);
+
+    // Empties the ring: both positions 0, array positions 0 and 1 set to 0xFF.
+    void Reset();
+    // Appends count bytes; -1 (nothing stored, no hook) when count is over 600, else count.
+    int Write(const unsigned char* bytes, int count);
+    // Takes up to count waiting bytes; -1 when count is over 600, else the number taken.
+    int Read(unsigned char* destination, int count);
+    // Takes one byte: 1, or -2 when the ring is empty.
+    int ReadByte(unsigned char* destination);
+    // Copies up to count waiting bytes without taking them, never the newest one; -1 when
+    // count is over 600, else the number copied (0 on an empty ring).
+    int Peek(unsigned char* destination, int count) const;
+    // Skips to the next occurrence of the pattern and leaves it unread: 1 when found. When not
+    // found, 0, and every waiting byte but the newest counts as taken.
+    int FindHeader(const unsigned char* pattern, int length);
+    // 1 when the length - 1 array positions after `position` (in ring order) hold the
+    // pattern's bytes 2..length, else 0.
+    int MatchHeader(int position, const unsigned char* pattern, int length) const;
+    // The number of waiting bytes, 0..599.
+    int DataCount() const;
+    int GetReadPoint() const { return ReadPoint; }
+    int GetWritePoint() const { return WritePoint; }
+
+  protected:
+    unsigned char Buffer[kRingBytes];
+    int ReadPoint = 0;
+    int WritePoint = 0;
+
+  private:
+    static int Next(int position) { return position + 1 == kRingBytes ? 0 : position + 1; }
+    static int Previous(int position) { return position == 0 ? kRingBytes - 1 : position - 1; }
+};
