@@ -22,7 +22,6 @@ class TFormLogin : public TForm {
 
   private:
     void BuildForm();
-    bool Accepts(const AnsiString& entry) const;
 
     bool* result_;
     AnsiString workDir_;
