@@ -73,7 +73,6 @@ class TFrameClientStatus : public TFrame, public StationListView {
 
   private:
     void BuildForm();
-    void BindControlArrays();
     void InitStationList();
     void ParseConfigLine(const AnsiString& line, CFGINFO*& current);
     void SetRowEditable(int row, bool on);
