@@ -1,0 +1,274 @@
+// The reply parser of a station: cuts the bytes waiting in the receive ring into reply frames,
+// checks them and applies the first good one to the board data.
+//
+// A reply: 7F AA 5A, Size1, Size2 (N), CommandType, PortNum (N >= 2), N - 2 Data bytes,
+// Status1..Status10, CheckSum (of the N bytes from CommandType on), EndMark 0x55.
+#include <algorithm>
+
+#include "Boarddata.h"
+#include "Ringbuf.h"
+
+namespace {
+
+constexpr unsigned char kHeader[] = {0x7F, 0xAA, 0x5A};
+constexpr int kHeaderBytes = 3;
+constexpr int kPeekBytes = 5;  // the header and the two size bytes
+// Header, two size bytes, ten status bytes, CheckSum and EndMark around the N counted bytes.
+constexpr int kFrameOverhead = 17;
+// CommandType and PortNum ahead of the Data area.
+constexpr int kMaxSize2 = csBoardData::kDataBytes + 2;
+constexpr unsigned char kEndMark = 0x55;
+constexpr int kStatusBytes = 10;
+constexpr int kPortDataBytes = 24;
+constexpr int kConfigDataBytes = 12;
+
+// Why an attempt failed, as the status log reports it. A short take can only happen for a
+// frame whose Size2 is 0, which is taken one byte further than awaited.
+enum FrameError {
+    kNoError = 0,
+    kShortSizes = 1,
+    kShortData = 2,
+    kShortPortLeds = 3,
+    kShortPower = 4,
+    kShortModules = 5,
+    kShortStatus10 = 6,
+    kShortCheckSum = 8,
+    kShortEndMark = 9,
+    kBadEndMark = 10,
+    kBadCheckSum = 11,
+    kShortPortNum = 12,
+    kShortHeader = 13,
+    // Size2 over 102: more Data than the Data area holds. The header is taken and the search
+    // goes on behind it.
+    kOversized = 14,
+};
+
+enum ReplyCode : unsigned char {
+    RSP_PORT_STATUS = 0xA2,
+    RSP_SET_CONFIGURATION = 0xA4,
+    RSP_SET_PUSHBUTTON = 0xA5,
+    RSP_FACTORY_SETTING = 0xA6,
+    RSP_READ_CONFIGURATION = 0xA7,
+    RSP_TEST_SRAM = 0xB0,
+    RSP_TEST_LED = 0xB1,
+    RSP_TEST_I2C = 0xB2,
+};
+
+struct ReplyFrame {
+    int Size2 = 0;
+    unsigned char Size1 = 0;
+    unsigned char CommandType = 0;
+    unsigned char PortNum = 0;
+    // Bytes that a reply does not supply read as 0 in the decoders.
+    unsigned char Data[csBoardData::kDataBytes] = {};
+    unsigned char Status[kStatusBytes] = {};
+    unsigned char CheckSum = 0;
+    unsigned char EndMark = 0;
+};
+
+bool Take(csRingBuffer& ring, unsigned char* destination, int count) {
+    return ring.Read(destination, count) == count;
+}
+
+bool TakeByte(csRingBuffer& ring, unsigned char* destination) {
+    return ring.ReadByte(destination) == 1;
+}
+
+// Takes one whole frame from the header on; kNoError when every field came.
+FrameError TakeFrame(csRingBuffer& ring, ReplyFrame& frame) {
+    unsigned char header[kHeaderBytes];
+    if (!Take(ring, header, kHeaderBytes)) {
+        return kShortHeader;
+    }
+    unsigned char sizes[3];
+    if (!Take(ring, sizes, 3)) {
+        return kShortSizes;
+    }
+    frame.Size1 = sizes[0];
+    frame.Size2 = sizes[1];
+    frame.CommandType = sizes[2];
+    if (frame.Size2 >= 2 && !TakeByte(ring, &frame.PortNum)) {
+        return kShortPortNum;
+    }
+    if (frame.Size2 >= 3 && !Take(ring, frame.Data, frame.Size2 - 2)) {
+        return kShortData;
+    }
+    if (!Take(ring, frame.Status, 6)) {
+        return kShortPortLeds;
+    }
+    if (!Take(ring, frame.Status + 6, 2)) {
+        return kShortPower;
+    }
+    if (!TakeByte(ring, &frame.Status[8])) {
+        return kShortModules;
+    }
+    if (!TakeByte(ring, &frame.Status[9])) {
+        return kShortStatus10;
+    }
+    if (!TakeByte(ring, &frame.CheckSum)) {
+        return kShortCheckSum;
+    }
+    if (!TakeByte(ring, &frame.EndMark)) {
+        return kShortEndMark;
+    }
+    return kNoError;
+}
+
+unsigned char CountedSum(const ReplyFrame& frame) {
+    unsigned sum = frame.CommandType;
+    if (frame.Size2 >= 2) {
+        sum += frame.PortNum;
+    }
+    for (int i = 0; i < frame.Size2 - 2; ++i) {
+        sum += frame.Data[i];
+    }
+    return static_cast<unsigned char>(sum);
+}
+
+int PowerCode(unsigned char bits, int bit) {
+    return (bits >> bit) & 1 ? 1 : 2;
+}
+
+// Status1..6: two LED bits a port; Status7/8: power bits; Status9: which modules are present.
+void DecodeStatus(const unsigned char* status, PORTSCRINFO& info) {
+    for (int i = 0; i < 6; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            info.PortLed[4 * i + k] = (status[i] >> (2 * k)) & 3;
+        }
+    }
+    const unsigned char power = status[7];
+    const unsigned char modules = status[8];
+    info.PowerLed[6] = PowerCode(status[6], 7);
+    info.PowerLed[0] = PowerCode(power, 6);
+    info.PowerLed[1] = PowerCode(power, 7);
+    info.PowerLed[2] = modules >= 3 ? PowerCode(power, 0) : 0;
+    info.PowerLed[3] = modules >= 3 ? PowerCode(power, 1) : 0;
+    info.PowerLed[7] = 0;
+    info.PowerLed[4] = modules >= 5 ? PowerCode(power, 3) : 0;
+    info.PowerLed[5] = 0;
+    info.PowerLed[8] = 0;
+}
+
+const char* I2cText(int result) {
+    if (result == 0) {
+        return "TEST I2C SUCCESS!!";
+    }
+    return result == 1 ? "TEST I2C FAILURE!!" : "NO I2C DEVICE EXIST!!";
+}
+
+// What an accepted reply does beyond the status trailer. `result` is PortNum, or -1 when the
+// reply is too short to carry one; a test reply without a result does not report success.
+void ActOnReply(csBoardData& board, unsigned char code, int result, const unsigned char* data) {
+    switch (code) {
+        case RSP_PORT_STATUS:
+            csBoardData::DecodePortInfo(data, &board.PortScrInfo);
+            board.OnPortStatus(&board.PortScrInfo);
+            break;
+        case RSP_SET_CONFIGURATION:
+            board.BoardSetTries = 0;
+            board.BoardSetPending = false;
+            board.ShowMsg("Set configuration done!!");
+            break;
+        case RSP_SET_PUSHBUTTON:
+            board.ShowMsg("set pushbutton done!!");
+            break;
+        case RSP_FACTORY_SETTING:
+            board.FactoryTries = 0;
+            board.FactoryPending = false;
+            board.ShowMsg("Factory setting restored!!");
+            break;
+        case RSP_READ_CONFIGURATION:
+            board.GetBoardPending = false;
+            board.GetBoardTries = 0;
+            csBoardData::DecodeBoardConfig(data, &board.BoardConfig);
+            board.OnBoardConfig(&board.BoardConfig);
+            board.ShowMsg("Read configuration parameter done!!");
+            break;
+        case RSP_TEST_SRAM:
+            board.ShowMsg(result == 0 ? "TEST SRAM SUCCESS!!" : "TEST SRAM FAILURE!!");
+            break;
+        case RSP_TEST_LED:
+            board.ShowMsg("TEST LED COMMAND RESPOND!!");
+            break;
+        case RSP_TEST_I2C:
+            board.ShowMsg(I2cText(result));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void csBoardData::DecodePortInfo(const unsigned char* data, PORTSCRINFO* info) {
+    if (data == nullptr) {
+        return;
+    }
+    for (int i = 0; i < kPortDataBytes; ++i) {
+        info->PortClass[i] = data[i] >> 4;
+        info->PortDetect[i] = data[i] & 0x0F;
+    }
+}
+
+void csBoardData::DecodeBoardConfig(const unsigned char* data, BOARDSETINFO* config) {
+    if (data == nullptr) {
+        return;
+    }
+    constexpr int kModeOf[4] = {0, 2, 0, 1};  // two-bit code 0/2 Shut Down, 1 Force, 3 Auto
+    for (int i = 0; i < kConfigDataBytes / 2; ++i) {
+        const unsigned char modes = data[i];
+        const unsigned char disconnects = data[kConfigDataBytes / 2 + i];
+        for (int k = 0; k < 4; ++k) {
+            config->PortMode[4 * i + k] = kModeOf[(modes >> (2 * k)) & 3];
+            config->AcDisconnect[4 * i + k] = (disconnects >> (4 + k)) & 1;
+            config->DcDisconnect[4 * i + k] = (disconnects >> k) & 1;
+        }
+    }
+}
+
+void csBoardData::ReceiveData() {
+    csRingBuffer& ring = *RxBuffer;
+    FrameError error = kNoError;
+    for (;;) {
+        if (error != kNoError) {
+            ShowMsg("Receive Data Error No.: " + IntToStr(error));
+            error = kNoError;
+        }
+        if (ring.FindHeader(kHeader, kHeaderBytes) == 0) {
+            return;
+        }
+        unsigned char head[kPeekBytes];
+        if (ring.Peek(head, kPeekBytes) < kPeekBytes) {
+            return;
+        }
+        const int size2 = head[4];
+        if (size2 > kMaxSize2) {
+            unsigned char header[kHeaderBytes];
+            ring.Read(header, kHeaderBytes);
+            error = kOversized;
+            continue;
+        }
+        if (ring.DataCount() < size2 + kFrameOverhead) {
+            return;
+        }
+        ReplyFrame frame;
+        error = TakeFrame(ring, frame);
+        if (error != kNoError) {
+            continue;
+        }
+        if (frame.EndMark != kEndMark) {
+            ShowMsg("ReadPoint= " + IntToStr(ring.GetReadPoint()));
+            ShowMsg("WritePoint= " + IntToStr(ring.GetWritePoint()));
+            error = kBadEndMark;
+            continue;
+        }
+        if (CountedSum(frame) != frame.CheckSum) {
+            error = kBadCheckSum;
+            continue;
+        }
+        DecodeStatus(frame.Status, PortScrInfo);
+        const int result = frame.Size2 >= 2 ? frame.PortNum : -1;
+        ActOnReply(*this, frame.CommandType, result, frame.Data);
+        return;
+    }
+}
