@@ -1,0 +1,127 @@
+// The password dialog: what it loads from pasw.psw, what "save" writes and what "close" keeps.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "PasswordChg.h"
+#include "PasswordFolder.h"
+#include "TestSeams.h"
+
+namespace {
+
+struct Shown {
+    std::string Psw1, Psw2, Psw3;
+    bool VisibleAfterAction = true;
+};
+
+class PasswordTest : public PasswordFolder {
+  protected:
+    // Builds and runs the dialog in `workDir`; `operate` types and presses. Returns what the
+    // edits showed when the dialog opened and whether it was still open after `operate`.
+    Shown RunDialog(const std::function<void(TFormPassword&)>& operate,
+                    const std::string& workDir) {
+        Shown shown;
+        TFormPassword dialog(nullptr, workDir);
+        TestSeams::QueueModalAction([&](TForm& form) {
+            auto& password = static_cast<TFormPassword&>(form);
+            shown.Psw1 = password.psw1->Text();
+            shown.Psw2 = password.psw2->Text();
+            shown.Psw3 = password.psw3->Text();
+            operate(password);
+            shown.VisibleAfterAction = password.isVisible();
+        });
+        dialog.ShowModal();
+        return shown;
+    }
+    Shown RunDialog(const std::function<void(TFormPassword&)>& operate) {
+        return RunDialog(operate, WorkDir());
+    }
+
+    static void Type(TFormPassword& dialog, const std::string& p1, const std::string& p2,
+                     const std::string& p3) {
+        dialog.psw1->SetText(p1);
+        dialog.psw2->SetText(p2);
+        dialog.psw3->SetText(p3);
+    }
+};
+
+TEST_F(PasswordTest, ShowsTheThreeStoredRecords) {
+    WriteRecords("alpha", "", "123456789");
+    const Shown shown = RunDialog([](TFormPassword&) {});
+    EXPECT_EQ(shown.Psw1, "alpha");
+    EXPECT_EQ(shown.Psw2, "");
+    EXPECT_EQ(shown.Psw3, "123456789");
+}
+
+TEST_F(PasswordTest, SaveWritesTheEditsAndCloses) {
+    WriteRecords("alpha", "beta", "gamma");
+    const Shown shown = RunDialog([](TFormPassword& dialog) {
+        Type(dialog, "New1", "", "123456789");
+        dialog.Button1->Click();
+    });
+    EXPECT_FALSE(shown.VisibleAfterAction);
+    EXPECT_EQ(ReadBytes(PswPath()), Records("New1", "", "123456789"));
+    EXPECT_TRUE(TestSeams::MessageBoxes().empty());
+}
+
+TEST_F(PasswordTest, SaveKeepsAtMostNineCharactersOfARecord) {
+    RunDialog([](TFormPassword& dialog) {
+        Type(dialog, "0123456789ABCDEF", "x", "");
+        dialog.Button1->Click();
+    });
+    EXPECT_EQ(ReadBytes(PswPath()), Records("012345678", "x", ""));
+    EXPECT_EQ(ModeOf(PswPath()), 0600u);
+}
+
+TEST_F(PasswordTest, CloseLeavesTheFileUntouched) {
+    WriteRecords("alpha", "beta", "gamma");
+    const Shown shown = RunDialog([](TFormPassword& dialog) {
+        Type(dialog, "changed", "changed", "changed");
+        dialog.Button2->Click();
+    });
+    EXPECT_FALSE(shown.VisibleAfterAction);
+    EXPECT_EQ(ReadBytes(PswPath()), Records("alpha", "beta", "gamma"));
+}
+
+TEST_F(PasswordTest, MissingFileIsWrittenAgainFromTheRecordsLastLoaded) {
+    WriteRecords("alpha", "beta", "gamma");
+    RunDialog([](TFormPassword& dialog) { dialog.Button2->Click(); });
+    std::filesystem::remove(PswPath());
+
+    const Shown shown = RunDialog([](TFormPassword& dialog) { dialog.Button2->Click(); });
+
+    EXPECT_EQ(shown.Psw1, "alpha");
+    EXPECT_EQ(shown.Psw3, "gamma");
+    EXPECT_EQ(ReadBytes(PswPath()), Records("alpha", "beta", "gamma"));
+    EXPECT_EQ(ModeOf(PswPath()), 0600u);
+}
+
+TEST_F(PasswordTest, ShortFileShowsTheMissingPartEmpty) {
+    WriteRecords("alpha", "beta", "gamma");
+    RunDialog([](TFormPassword& dialog) { dialog.Button2->Click(); });
+    Bytes bytes = Records("abc", "xy", "");
+    bytes.resize(12);
+    WriteBytes(PswPath(), bytes);
+
+    const Shown shown = RunDialog([](TFormPassword& dialog) { dialog.Button2->Click(); });
+
+    EXPECT_EQ(shown.Psw1, "abc");
+    EXPECT_EQ(shown.Psw2, "xy");
+    EXPECT_EQ(shown.Psw3, "");
+}
+
+TEST_F(PasswordTest, UnwritableFolderStillClosesWithoutAMessage) {
+    const std::string missingFolder = PathOf("missing");
+    const Shown shown = RunDialog(
+        [](TFormPassword& dialog) {
+            Type(dialog, "alpha", "", "");
+            dialog.Button1->Click();
+        },
+        missingFolder);
+    EXPECT_FALSE(shown.VisibleAfterAction);
+    EXPECT_TRUE(TestSeams::MessageBoxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(missingFolder));
+}
+
+}  // namespace
