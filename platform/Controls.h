@@ -37,7 +37,7 @@ enum TModalResult {
 };
 
 class TControl : public TObject {
-public:
+  public:
     int Tag = 0;
 
     void SetBounds(int left, int top, int width, int height);
@@ -72,29 +72,29 @@ public:
     QWidget* Widget() { return widget_; }
     const QWidget* Widget() const { return widget_; }
 
-protected:
+  protected:
     explicit TControl(QWidget* self) : widget_(self) {}
 
-private:
+  private:
     QWidget* widget_;
     bool visible_ = true;
     TColor color_ = clDefault;
 };
 
 class TLabel : public QLabel, public TControl {
-public:
+  public:
     explicit TLabel(QWidget* parent, const AnsiString& caption = {});
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
     // How often the text was set since the label was built; lets tests see redraws.
     int CaptionSets() const { return captionSets_; }
 
-private:
+  private:
     int captionSets_ = 0;
 };
 
 class TButton : public QPushButton, public TControl {
-public:
+  public:
     explicit TButton(QWidget* parent, const AnsiString& caption = {});
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
@@ -108,7 +108,7 @@ public:
 };
 
 class TBitBtn : public TButton {
-public:
+  public:
     explicit TBitBtn(QWidget* parent, const AnsiString& caption = {});
     void SetGlyph(const QImage& glyph);
 };
@@ -116,7 +116,7 @@ public:
 // A flat button that can stay down; the buttons of one GroupIndex (not 0) are down at most
 // one at a time. SetDown(false) releases a button of the group.
 class TSpeedButton : public QToolButton, public TControl {
-public:
+  public:
     explicit TSpeedButton(QWidget* parent, const AnsiString& caption = {});
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
@@ -127,12 +127,12 @@ public:
     TNotifyEvent OnClick;
     void Click();
 
-private:
+  private:
     int groupIndex_ = 0;
 };
 
 class TEdit : public QLineEdit, public TControl {
-public:
+  public:
     explicit TEdit(QWidget* parent);
     AnsiString Text() const;
     void SetText(const AnsiString& text);  // taken whole, also beyond MaxLength
@@ -142,42 +142,49 @@ public:
     void SetReadOnly(bool on);
     void SetPasswordChar(char c);  // 0: plain
     TNotifyEvent OnChange;
+
+  private:
+    void ApplyLengthLimit();
+    int maxLength_ = 0;
 };
 
 class TMemo : public QPlainTextEdit, public TControl {
-public:
+  public:
     explicit TMemo(QWidget* parent);
 
     class TLines {
-    public:
+      public:
         void Add(const AnsiString& line);
         void Clear();
         int Count() const;
         AnsiString operator[](int index) const;
 
-    private:
+      private:
         friend class TMemo;
         explicit TLines(TMemo& memo) : memo_(memo) {}
         TMemo& memo_;
     };
     TLines Lines{*this};
+
+  private:
+    bool noLines_ = true;  // tells an empty log from one holding a single empty line
 };
 
 // A combo box of the default kind: an edit field with a drop-down list.
 class TComboBox : public QComboBox, public TControl {
-public:
+  public:
     explicit TComboBox(QWidget* parent);
     void AddItem(const AnsiString& text);
-    int ItemIndex() const;           // -1 when no item is selected
-    void SetItemIndex(int index);    // raises no OnChange
+    int ItemIndex() const;         // -1 when no item is selected
+    void SetItemIndex(int index);  // raises no OnChange
     AnsiString Text() const;
-    TNotifyEvent OnChange;           // the operator's choice or typing only
+    TNotifyEvent OnChange;  // the operator's choice or typing only
 };
 
 // OnClick runs whenever the checked state changes, also when the program sets it; setting
 // the state it already has runs nothing.
 class TCheckBox : public QCheckBox, public TControl {
-public:
+  public:
     explicit TCheckBox(QWidget* parent, const AnsiString& caption = {});
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
@@ -189,7 +196,7 @@ public:
 // A group of radio buttons in columns. An item index set by the program is clamped to
 // -1 .. Count() - 1; -1 selects no item.
 class TRadioGroup : public QGroupBox, public TControl {
-public:
+  public:
     explicit TRadioGroup(QWidget* parent, const AnsiString& caption = {});
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
@@ -199,43 +206,43 @@ public:
     void SetItemIndex(int index);
     TNotifyEvent OnClick;  // the operator's choice
 
-private:
+  private:
     QButtonGroup* group_;
 };
 
 // A disabled panel, group box or frame takes no input in the controls inside it.
 class TPanel : public QFrame, public TControl {
-public:
+  public:
     explicit TPanel(QWidget* parent, const AnsiString& caption = {});
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
 
-private:
+  private:
     QLabel* caption_;
 };
 
 class TGroupBox : public QGroupBox, public TControl {
-public:
+  public:
     explicit TGroupBox(QWidget* parent, const AnsiString& caption = {});
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
 };
 
 class TBevel : public QFrame, public TControl {
-public:
+  public:
     explicit TBevel(QWidget* parent);
 };
 
 // A picture control; it keeps its own copy of the bitmap it is given.
 class TImage : public QLabel, public TControl {
-public:
+  public:
     explicit TImage(QWidget* parent);
     void SetPicture(const TBitmap& bitmap);
     const QImage& Picture() const { return picture_; }
     // How often a picture was assigned since the control was built; lets tests see redraws.
     int PictureSets() const { return pictureSets_; }
 
-private:
+  private:
     QImage picture_;
     int pictureSets_ = 0;
 };
@@ -243,7 +250,7 @@ private:
 class TPageControl;
 
 class TTabSheet : public QWidget, public TControl {
-public:
+  public:
     TTabSheet(TPageControl* pages, const AnsiString& caption);
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
@@ -253,12 +260,12 @@ public:
     void SetTabVisible(bool on);
     int PageIndex() const;
 
-private:
+  private:
     TPageControl* pages_;
 };
 
 class TPageControl : public QTabWidget, public TControl {
-public:
+  public:
     explicit TPageControl(QWidget* parent);
     int PageCount() const;
     TTabSheet* Pages(int index) const;
@@ -266,7 +273,7 @@ public:
     void SetActivePageIndex(int index);
     TTabSheet* ActivePage() const;
 
-private:
+  private:
     friend class TTabSheet;
     void RefreshShownPage();
     std::vector<TTabSheet*> sheets_;

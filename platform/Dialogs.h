@@ -2,11 +2,17 @@
 // file exists; the open dialog accepts a name that does not exist.
 #pragma once
 
+#include <vector>
+
 #include "AnsiString.h"
 #include "Classes.h"
 
+// A filter "label|pattern[;pattern][|label|pattern...]" as the file dialog lists it:
+// "label (pattern [pattern])" per entry; a label without a pattern is dropped.
+std::vector<AnsiString> NameFilters(const AnsiString& filter);
+
 class TFileDialog : public TObject {
-public:
+  public:
     AnsiString FileName;    // in: proposed name; out: the chosen file
     AnsiString InitialDir;  // the folder it opens in
     AnsiString Filter;      // "label|pattern[|label|pattern...]", as "Data files|*.dat"
@@ -16,19 +22,19 @@ public:
     // Runs modally (a nested loop); true when the operator chose a file.
     bool Execute();
 
-protected:
+  protected:
     explicit TFileDialog(bool save) : save_(save) {}
 
-private:
+  private:
     bool save_;
 };
 
 class TOpenDialog : public TFileDialog {
-public:
+  public:
     TOpenDialog() : TFileDialog(false) {}
 };
 
 class TSaveDialog : public TFileDialog {
-public:
+  public:
     TSaveDialog() : TFileDialog(true) {}
 };

@@ -12,6 +12,8 @@
 #include "Controls.h"
 #include "Exception.h"
 
+class QEventLoop;
+class QKeyEvent;
 class TMainMenu;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -21,7 +23,7 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 // area. A form whose owner is a window is a separate window that is destroyed with its owner.
 // A form that is never shown (a station link, a socket client) only holds timers and sockets.
 class TForm : public QMainWindow, public TControl {
-public:
+  public:
     explicit TForm(TObject* Owner);
     ~TForm() override;
 
@@ -29,8 +31,9 @@ public:
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
     void SetClientSize(int width, int height);
-    void SetFixedBorder();     // a single border: the operator cannot resize it
-    void CenterOnScreen();     // placed when shown
+    void SetFixedBorder();  // a single border: the operator cannot resize it
+    void CenterOnScreen();  // placed when shown
+    // The form takes ownership of the menu and deletes it with itself.
     void SetMenu(TMainMenu* menu);
 
     void Show();
@@ -53,15 +56,23 @@ public:
     TNotifyEvent OnActivate;  // only when the focus comes from a non-modal window of ours
     TCloseEvent OnClose;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Enter presses the focused button, or else the form's default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     friend class TApplication;
     void Activate();
+    TCloseAction AskClose();  // runs OnClose; caHide unless the handler says otherwise
+    void CloseModeless();
+    void RunModalLoop();
+    void RunScriptedModal();
 
     QWidget* client_;
+    TMainMenu* menu_ = nullptr;
+    QEventLoop* modalLoop_ = nullptr;
     bool modal_ = false;
     bool closing_ = false;
     TModalResult modalResult_ = mrNone;
@@ -69,7 +80,7 @@ private:
 
 // A page built from its own description and placed inside a window.
 class TFrame : public QWidget, public TControl {
-public:
+  public:
     explicit TFrame(QWidget* parent);
 };
 
@@ -87,7 +98,7 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 class TApplication : public TObject {
-public:
+  public:
     TApplication();
     ~TApplication() override;
 
@@ -125,11 +136,31 @@ public:
     // Destroys the forms the application owns, the main window last.
     void DestroyForms();
 
-private:
-    void Adopt(TForm* form);
+    // Whether a modal form, message box or file dialog other than `form` is open, so that the
+    // operator cannot reach `form`.
+    bool Blocked(const TForm* form) const;
 
+  private:
+    friend class TForm;
+    friend class TFileDialog;
+    void Adopt(TForm* form);
+    void Own(TForm* form);
+    void Forget(TForm* form);
+    void FormActivated(TForm* form);
+    void MainFormClosed();
+    // Modal runs nest; a null entry stands for a message box or a file dialog.
+    void EnterModal(TForm* form);
+    void LeaveModal();
+
+    class QtApp;
+    QtApp* qt_ = nullptr;
     TForm* mainForm_ = nullptr;
     std::vector<TForm*> forms_;
+    std::vector<TForm*> modalStack_;
+    TForm* lastActive_ = nullptr;
+    bool lastActiveModal_ = false;
+    bool terminated_ = false;
+    QEventLoop* runLoop_ = nullptr;
 };
 
 extern TApplication* Application;

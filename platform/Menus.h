@@ -12,7 +12,7 @@ class QMenuBar;
 class TForm;
 
 class TMenuItem : public TObject {
-public:
+  public:
     explicit TMenuItem(const AnsiString& caption);  // "-" makes a separator
     ~TMenuItem() override;
 
@@ -29,7 +29,7 @@ public:
     TNotifyEvent OnClick;
     void Click();  // runs OnClick, as the class library does, reachable or not
 
-private:
+  private:
     friend class TMainMenu;
     void Attach(QMenuBar* bar, QMenu* parentMenu, TForm* form);
 
@@ -44,14 +44,16 @@ private:
 };
 
 class TMainMenu : public TObject {
-public:
+  public:
     TMainMenu() = default;
     ~TMainMenu() override;
     void Add(TMenuItem* item);  // a top-level menu; takes ownership
     const std::vector<TMenuItem*>& Items() const { return items_; }
 
-private:
+  private:
     friend class TForm;
     void Attach(TForm* form, QMenuBar* bar);
     std::vector<TMenuItem*> items_;
+    TForm* form_ = nullptr;
+    QMenuBar* bar_ = nullptr;
 };

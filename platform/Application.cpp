@@ -1,0 +1,244 @@
+// The application object: the Qt application, the forms it owns, the run loop, modal
+// bookkeeping, message boxes and the showing of exceptions.
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <algorithm>
+
+#include "EventCall.h"
+#include "Forms.h"
+#include "ModalSeamsDetail.h"
+
+namespace {
+
+constexpr int kButtonsMask = 0x0F;
+constexpr int kIconMask = 0xF0;
+
+QMessageBox::Icon BoxIcon(int flags) {
+    switch (flags & kIconMask) {
+        case MB_ICONERROR:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons BoxButtons(int flags) {
+    switch (flags & kButtonsMask) {
+        case MB_OKCANCEL:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MB_YESNO:
+            return QMessageBox::Yes | QMessageBox::No;
+        default:
+            return QMessageBox::Ok;
+    }
+}
+
+int BoxAnswer(int clicked, int flags) {
+    switch (clicked) {
+        case QMessageBox::Ok:
+            return IDOK;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        default:
+            return (flags & kButtonsMask) == MB_YESNO ? IDNO : IDCANCEL;
+    }
+}
+
+AnsiString ExceptionText(const AnsiString& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+        return message + ".";
+    }
+    return message;
+}
+
+TApplication theApplication;
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+// The Qt application with the arguments it keeps for its whole life: the program's name only.
+class TApplication::QtApp {
+  public:
+    QtApp() : app_(argc_, argv_) { QApplication::setQuitOnLastWindowClosed(false); }
+
+  private:
+    char name_[8] = "Corvane";
+    char* argv_[2] = {name_, nullptr};
+    int argc_ = 1;
+    QApplication app_;
+};
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() {
+    DestroyForms();
+    delete qt_;
+}
+
+void TApplication::Initialize() {
+    if (qt_ == nullptr && QCoreApplication::instance() == nullptr) {
+        qt_ = new QtApp;
+    }
+}
+
+bool TApplication::Initialized() const {
+    return QCoreApplication::instance() != nullptr;
+}
+
+void TApplication::Adopt(TForm* form) {
+    if (mainForm_ == nullptr) {
+        mainForm_ = form;
+        terminated_ = false;
+    }
+}
+
+void TApplication::Own(TForm* form) {
+    forms_.push_back(form);
+}
+
+void TApplication::Forget(TForm* form) {
+    std::erase(forms_, form);
+    std::replace(modalStack_.begin(), modalStack_.end(), form, static_cast<TForm*>(nullptr));
+    if (lastActive_ == form) {
+        lastActive_ = nullptr;
+    }
+    if (mainForm_ == form) {
+        mainForm_ = nullptr;
+        MainFormClosed();
+    }
+}
+
+void TApplication::Run() {
+    if (mainForm_ == nullptr) {
+        return;
+    }
+    TForm* main = mainForm_;
+    // Activations that the window system reports for the main window from now on come from
+    // the main window itself and run nothing; the first one runs here.
+    lastActive_ = main;
+    lastActiveModal_ = false;
+    main->Show();
+    main->Activate();
+    if (terminated_) {
+        return;
+    }
+    QEventLoop loop;
+    runLoop_ = &loop;
+    loop.exec();
+    runLoop_ = nullptr;
+}
+
+void TApplication::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+void TApplication::Terminate() {
+    MainFormClosed();
+}
+
+void TApplication::MainFormClosed() {
+    terminated_ = true;
+    if (runLoop_ != nullptr) {
+        runLoop_->quit();
+    }
+}
+
+// A form's activation runs only when the focus comes from another form of the program that
+// was not modal; message boxes and file dialogs are no forms and never count.
+void TApplication::FormActivated(TForm* form) {
+    const bool fromModeless = lastActive_ != nullptr && lastActive_ != form && !lastActiveModal_;
+    lastActive_ = form;
+    lastActiveModal_ = form->Modal();
+    if (fromModeless) {
+        form->Activate();
+    }
+}
+
+void TApplication::EnterModal(TForm* form) {
+    modalStack_.push_back(form);
+}
+
+void TApplication::LeaveModal() {
+    if (!modalStack_.empty()) {
+        modalStack_.pop_back();
+    }
+}
+
+bool TApplication::Blocked(const TForm* form) const {
+    if (modalStack_.empty()) {
+        return false;
+    }
+    const TForm* top = modalStack_.back();
+    return top == nullptr || top != form;
+}
+
+void TApplication::ShowException(const Exception& e) {
+    MessageBox(ExceptionText(e.Message), Title, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(Exception(""));
+    }
+}
+
+void TApplication::RunHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        try {
+            HandleException(std::current_exception());
+        } catch (...) {
+            // Showing the error failed as well; the loop must go on all the same.
+        }
+    }
+}
+
+int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
+    if (TestSeamsDetail::ScriptedModals()) {
+        return TestSeamsDetail::AnswerMessageBox(text, caption, flags);
+    }
+    QMessageBox box(BoxIcon(flags), ToQString(caption), ToQString(text), BoxButtons(flags));
+    EnterModal(nullptr);
+    const int clicked = box.exec();
+    LeaveModal();
+    return BoxAnswer(clicked, flags);
+}
+
+void TApplication::DestroyForms() {
+    while (!forms_.empty()) {
+        auto it = std::find_if(forms_.begin(), forms_.end(),
+                               [this](TForm* form) { return form != mainForm_; });
+        TForm* form = it != forms_.end() ? *it : forms_.front();
+        delete form;  // the form takes itself off the list
+    }
+    mainForm_ = nullptr;
+}
+
+void CallEvent(const TNotifyEvent& event, TObject* sender) {
+    if (!event || Application == nullptr) {
+        return;
+    }
+    const TNotifyEvent handler = event;
+    Application->RunHandler([&] { handler(sender); });
+}
+
+void ShowMessage(const AnsiString& text) {
+    Application->MessageBox(text, Application->Title, MB_OK);
+}

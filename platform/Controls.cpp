@@ -1,0 +1,256 @@
+// TControl and the simple controls: labels, buttons, panels, group boxes, bevels, images.
+#include "Controls.h"
+
+#include <QButtonGroup>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "EventCall.h"
+#include "Forms.h"
+#include "QtBridge.h"
+
+namespace {
+
+bool TakesTextBackground(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QComboBox*>(widget) != nullptr;
+}
+
+}  // namespace
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    widget_->setGeometry(left, top, width, height);
+}
+
+void TControl::SetPosition(int left, int top) {
+    widget_->move(left, top);
+}
+
+void TControl::SetSize(int width, int height) {
+    widget_->resize(width, height);
+}
+
+int TControl::Left() const {
+    return widget_->x();
+}
+int TControl::Top() const {
+    return widget_->y();
+}
+int TControl::Width() const {
+    return widget_->width();
+}
+int TControl::Height() const {
+    return widget_->height();
+}
+
+void TControl::SetVisible(bool on) {
+    visible_ = on;
+    widget_->setVisible(on);
+}
+
+bool TControl::Enabled() const {
+    return !widget_->testAttribute(Qt::WA_ForceDisabled);
+}
+
+void TControl::SetEnabled(bool on) {
+    widget_->setEnabled(on);
+}
+
+bool TControl::Reachable() const {
+    const QWidget* window = widget_->window();
+    if (widget_ != window && !widget_->isVisibleTo(window)) {
+        return false;
+    }
+    if (!widget_->isEnabled()) {
+        return false;
+    }
+    return Application == nullptr || !Application->Blocked(OwnerForm());
+}
+
+void TControl::SetColor(TColor color) {
+    color_ = color;
+    if (color == clDefault) {
+        widget_->setPalette(QPalette());
+        widget_->setAutoFillBackground(false);
+        return;
+    }
+    QPalette palette = widget_->palette();
+    palette.setColor(TakesTextBackground(widget_) ? QPalette::Base : QPalette::Window,
+                     ToQColor(color));
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(true);
+}
+
+void TControl::SetFont(const TFont& font) {
+    widget_->setFont(ToQFont(widget_->font(), font));
+    if (font.Color != clDefault) {
+        QPalette palette = widget_->palette();
+        const QColor color = ToQColor(font.Color);
+        palette.setColor(QPalette::WindowText, color);
+        palette.setColor(QPalette::Text, color);
+        palette.setColor(QPalette::ButtonText, color);
+        widget_->setPalette(palette);
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget_);
+        label != nullptr && label->pixmap().isNull()) {
+        label->adjustSize();
+    }
+}
+
+AnsiString TControl::Hint() const {
+    return FromQString(widget_->toolTip());
+}
+
+void TControl::SetHint(const AnsiString& hint) {
+    widget_->setToolTip(ToQString(hint));
+}
+
+TForm* TControl::OwnerForm() const {
+    for (QWidget* widget = widget_; widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* form = dynamic_cast<TForm*>(widget)) {
+            return form;
+        }
+    }
+    return nullptr;
+}
+
+TLabel::TLabel(QWidget* parent, const AnsiString& caption) : QLabel(parent), TControl(this) {
+    setText(ToQString(caption));
+    adjustSize();
+}
+
+AnsiString TLabel::Caption() const {
+    return FromQString(text());
+}
+
+void TLabel::SetCaption(const AnsiString& text) {
+    ++captionSets_;
+    setText(ToQString(text));
+    adjustSize();
+}
+
+TButton::TButton(QWidget* parent, const AnsiString& caption)
+    : QPushButton(ToQString(caption), parent), TControl(this) {
+    setAutoDefault(false);
+    QObject::connect(this, &QPushButton::clicked, this, [this] { Click(); });
+}
+
+AnsiString TButton::Caption() const {
+    return FromQString(text());
+}
+
+void TButton::SetCaption(const AnsiString& text) {
+    setText(ToQString(text));
+}
+
+void TButton::SetDefault(bool on) {
+    setDefault(on);
+}
+
+void TButton::Click() {
+    if (ModalResult != mrNone) {
+        if (TForm* form = OwnerForm()) {
+            form->SetModalResult(ModalResult);
+        }
+    }
+    CallEvent(OnClick, this);
+}
+
+TBitBtn::TBitBtn(QWidget* parent, const AnsiString& caption) : TButton(parent, caption) {}
+
+void TBitBtn::SetGlyph(const QImage& glyph) {
+    setIcon(QPixmap::fromImage(glyph));
+    setIconSize(glyph.size());
+}
+
+TSpeedButton::TSpeedButton(QWidget* parent, const AnsiString& caption)
+    : QToolButton(parent), TControl(this) {
+    setText(ToQString(caption));
+    setAutoRaise(true);
+    QObject::connect(this, &QToolButton::clicked, this, [this] { Click(); });
+}
+
+AnsiString TSpeedButton::Caption() const {
+    return FromQString(text());
+}
+
+void TSpeedButton::SetCaption(const AnsiString& text) {
+    setText(ToQString(text));
+}
+
+void TSpeedButton::SetGroupIndex(int group) {
+    groupIndex_ = group;
+    setCheckable(group != 0);
+    if (group == 0) {
+        setChecked(false);
+    }
+}
+
+bool TSpeedButton::Down() const {
+    return isChecked();
+}
+
+void TSpeedButton::SetDown(bool down) {
+    if (groupIndex_ == 0) {
+        return;
+    }
+    if (down && parentWidget() != nullptr) {
+        for (auto* sibling :
+             parentWidget()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            auto* other = dynamic_cast<TSpeedButton*>(sibling);
+            if (other != nullptr && other != this && other->groupIndex_ == groupIndex_) {
+                other->setChecked(false);
+            }
+        }
+    }
+    setChecked(down);
+}
+
+void TSpeedButton::Click() {
+    // A press puts a grouped button down; pressing one that is down leaves it down.
+    SetDown(true);
+    CallEvent(OnClick, this);
+}
+
+TPanel::TPanel(QWidget* parent, const AnsiString& caption)
+    : QFrame(parent), TControl(this), caption_(new QLabel(this)) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(caption_);
+    caption_->setAlignment(Qt::AlignCenter);
+    caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    caption_->setText(ToQString(caption));
+}
+
+AnsiString TPanel::Caption() const {
+    return FromQString(caption_->text());
+}
+
+void TPanel::SetCaption(const AnsiString& text) {
+    caption_->setText(ToQString(text));
+}
+
+TGroupBox::TGroupBox(QWidget* parent, const AnsiString& caption)
+    : QGroupBox(ToQString(caption), parent), TControl(this) {}
+
+AnsiString TGroupBox::Caption() const {
+    return FromQString(title());
+}
+
+void TGroupBox::SetCaption(const AnsiString& text) {
+    setTitle(ToQString(text));
+}
+
+TBevel::TBevel(QWidget* parent) : QFrame(parent), TControl(this) {
+    setFrameStyle(QFrame::Box | QFrame::Sunken);
+}
+
+TImage::TImage(QWidget* parent) : QLabel(parent), TControl(this) {}
+
+void TImage::SetPicture(const TBitmap& bitmap) {
+    ++pictureSets_;
+    picture_ = bitmap.Image().copy();
+    setPixmap(QPixmap::fromImage(picture_));
+}

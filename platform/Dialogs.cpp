@@ -1,0 +1,75 @@
+// File dialogs on Qt's own (non-native) file dialog.
+#include "Dialogs.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include "Forms.h"
+#include "ModalSeamsDetail.h"
+
+namespace {
+
+std::vector<AnsiString> Split(const AnsiString& text, char separator) {
+    std::vector<AnsiString> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == AnsiString::npos) {
+            return parts;
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+std::vector<AnsiString> NameFilters(const AnsiString& filter) {
+    std::vector<AnsiString> filters;
+    if (filter.empty()) {
+        return filters;
+    }
+    const auto parts = Split(filter, '|');
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        AnsiString patterns;
+        for (const auto& pattern : Split(parts[i + 1], ';')) {
+            patterns += (patterns.empty() ? "" : " ") + pattern;
+        }
+        filters.push_back(parts[i] + " (" + patterns + ")");
+    }
+    return filters;
+}
+
+bool TFileDialog::Execute() {
+    if (TestSeamsDetail::ScriptedModals()) {
+        const auto answer =
+            TestSeamsDetail::AnswerFileDialog({save_, InitialDir, Filter, DefaultExt, FileName});
+        if (answer) {
+            FileName = *answer;
+        }
+        return answer.has_value();
+    }
+    QFileDialog dialog(nullptr, ToQString(Title), ToQString(InitialDir));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const auto& entry : NameFilters(Filter)) {
+        filters.append(ToQString(entry));
+    }
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+    }
+    dialog.setDefaultSuffix(ToQString(DefaultExt));
+    if (!FileName.empty()) {
+        dialog.selectFile(ToQString(FileName));
+    }
+    Application->EnterModal(nullptr);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    Application->LeaveModal();
+    if (chosen) {
+        FileName = FromQString(dialog.selectedFiles().front());
+    }
+    return chosen;
+}

@@ -1,0 +1,127 @@
+// Text controls: edits, memos and combo boxes.
+#include <QTextBlock>
+
+#include "Controls.h"
+#include "EventCall.h"
+#include "Exception.h"
+
+namespace {
+
+constexpr int kQtNoLimit = 32767;  // QLineEdit's own default limit
+
+}  // namespace
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent), TControl(this) {
+    QObject::connect(this, &QLineEdit::textChanged, this, [this] {
+        ApplyLengthLimit();
+        CallEvent(OnChange, this);
+    });
+}
+
+AnsiString TEdit::Text() const {
+    return FromQString(text());
+}
+
+void TEdit::SetText(const AnsiString& text) {
+    // Qt's own limit would cut the text; it is raised first so that the text is taken whole.
+    setMaxLength(kQtNoLimit);
+    setText(ToQString(text));
+    ApplyLengthLimit();
+}
+
+int TEdit::MaxLength() const {
+    return maxLength_;
+}
+
+void TEdit::SetMaxLength(int count) {
+    maxLength_ = count < 0 ? 0 : count;
+    ApplyLengthLimit();
+}
+
+// The operator may type up to MaxLength characters; a longer text that the program set stays
+// whole, and the operator can only shorten it.
+void TEdit::ApplyLengthLimit() {
+    if (maxLength_ == 0) {
+        setMaxLength(kQtNoLimit);
+        return;
+    }
+    const int length = static_cast<int>(text().size());
+    setMaxLength(length > maxLength_ ? length : maxLength_);
+}
+
+bool TEdit::ReadOnly() const {
+    return isReadOnly();
+}
+
+void TEdit::SetReadOnly(bool on) {
+    setReadOnly(on);
+}
+
+void TEdit::SetPasswordChar(char c) {
+    setEchoMode(c == 0 ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), TControl(this) {}
+
+void TMemo::TLines::Add(const AnsiString& line) {
+    if (memo_.noLines_ && memo_.document()->isEmpty()) {
+        memo_.setPlainText(ToQString(line));
+    } else {
+        memo_.appendPlainText(ToQString(line));
+    }
+    memo_.noLines_ = false;
+}
+
+void TMemo::TLines::Clear() {
+    memo_.clear();
+    memo_.noLines_ = true;
+}
+
+int TMemo::TLines::Count() const {
+    if (memo_.noLines_ && memo_.document()->isEmpty()) {
+        return 0;
+    }
+    return memo_.document()->blockCount();
+}
+
+AnsiString TMemo::TLines::operator[](int index) const {
+    if (index < 0 || index >= Count()) {
+        throw Exception("List index out of bounds (" + IntToStr(index) + ")");
+    }
+    return FromQString(memo_.document()->findBlockByNumber(index).text());
+}
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), TControl(this) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(this, &QComboBox::activated, this, [this] { CallEvent(OnChange, this); });
+    QObject::connect(lineEdit(), &QLineEdit::textEdited, this,
+                     [this] { CallEvent(OnChange, this); });
+}
+
+void TComboBox::AddItem(const AnsiString& text) {
+    addItem(ToQString(text));
+}
+
+// A typed text selects the item it equals; any other text selects none.
+int TComboBox::ItemIndex() const {
+    const int current = currentIndex();
+    if (current >= 0 && itemText(current) == currentText()) {
+        return current;
+    }
+    return findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void TComboBox::SetItemIndex(int index) {
+    if (index < -1 || index >= count()) {
+        index = -1;
+    }
+    setCurrentIndex(index);
+    if (index == -1) {
+        setEditText(QString());
+    }
+}
+
+AnsiString TComboBox::Text() const {
+    return FromQString(currentText());
+}

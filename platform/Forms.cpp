@@ -1,0 +1,232 @@
+// Forms and frames: showing, modal runs, closing and activation.
+#include "Forms.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPushButton>
+
+#include "Menus.h"
+#include "ModalSeamsDetail.h"
+
+namespace {
+
+QWidget* OwnerWindow(TObject* owner) {
+    if (auto* control = dynamic_cast<TControl*>(owner)) {
+        return control->Widget()->window();
+    }
+    return nullptr;
+}
+
+TButton* ButtonForEnter(QWidget* form) {
+    if (auto* focused = dynamic_cast<TButton*>(form->focusWidget())) {
+        return focused;
+    }
+    for (auto* button : form->findChildren<QPushButton*>()) {
+        auto* candidate = dynamic_cast<TButton*>(button);
+        if (candidate != nullptr && candidate->isDefault() && candidate->Reachable()) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TForm::TForm(TObject* Owner)
+    : QMainWindow(OwnerWindow(Owner), Qt::Window), TControl(this), client_(new QWidget(this)) {
+    setCentralWidget(client_);
+    SetVisible(false);
+    if (Owner == Application && Application != nullptr) {
+        Application->Own(this);
+    }
+}
+
+TForm::~TForm() {
+    if (Application != nullptr) {
+        Application->Forget(this);
+    }
+    if (modalLoop_ != nullptr) {
+        modalLoop_->quit();
+    }
+    delete menu_;
+    menu_ = nullptr;
+}
+
+AnsiString TForm::Caption() const {
+    return FromQString(windowTitle());
+}
+
+void TForm::SetCaption(const AnsiString& text) {
+    setWindowTitle(ToQString(text));
+}
+
+void TForm::SetClientSize(int width, int height) {
+    client_->setFixedSize(width, height);
+    adjustSize();
+}
+
+void TForm::SetFixedBorder() {
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TForm::CenterOnScreen() {
+    setAttribute(Qt::WA_Moved, false);
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+    if (menu == menu_) {
+        return;
+    }
+    delete menu_;
+    menu_ = menu;
+    if (menu_ != nullptr) {
+        menu_->Attach(this, menuBar());
+    }
+}
+
+void TForm::Show() {
+    SetVisible(true);
+    raise();
+    activateWindow();
+}
+
+int TForm::ShowModal() {
+    modal_ = true;
+    closing_ = false;
+    modalResult_ = mrNone;
+    Application->EnterModal(this);
+    if (TestSeamsDetail::ScriptedModals()) {
+        RunScriptedModal();
+    } else {
+        RunModalLoop();
+    }
+    SetVisible(false);
+    setWindowModality(Qt::NonModal);
+    Application->LeaveModal();
+    modal_ = false;
+    return modalResult_;
+}
+
+// The form stays open while a close is refused (caNone); every other close ends the run.
+void TForm::RunModalLoop() {
+    setWindowModality(Qt::ApplicationModal);
+    Show();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    while (true) {
+        if (modalResult_ == mrNone) {
+            loop.exec();
+        }
+        if (modalResult_ == mrNone || AskClose() != caNone) {
+            break;
+        }
+        modalResult_ = mrNone;
+    }
+    modalLoop_ = nullptr;
+    if (modalResult_ == mrNone) {
+        modalResult_ = mrCancel;
+    }
+}
+
+// The queued action plays the operator; what it leaves open is closed as by the close box.
+void TForm::RunScriptedModal() {
+    Show();
+    if (auto action = TestSeamsDetail::TakeModalAction()) {
+        Application->RunHandler([&] { action(*this); });
+    }
+    if (modalResult_ == mrNone) {
+        modalResult_ = mrCancel;
+    }
+    if (AskClose() == caNone) {
+        modalResult_ = mrCancel;
+    }
+}
+
+void TForm::SetModalResult(TModalResult result) {
+    modalResult_ = result;
+    if (modal_ && result != mrNone && modalLoop_ != nullptr) {
+        // Ends the loop once the running handler has returned to it.
+        modalLoop_->quit();
+    }
+}
+
+TCloseAction TForm::AskClose() {
+    TCloseAction action = caHide;
+    if (OnClose) {
+        const TCloseEvent handler = OnClose;
+        closing_ = true;
+        Application->RunHandler([&] { handler(this, action); });
+        closing_ = false;
+    }
+    return action;
+}
+
+void TForm::Close() {
+    if (modal_) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (closing_) {
+        return;
+    }
+    CloseModeless();
+}
+
+void TForm::CloseModeless() {
+    const TCloseAction action = AskClose();
+    if (action == caNone) {
+        return;
+    }
+    if (action == caMinimize) {
+        showMinimized();
+        return;
+    }
+    SetVisible(false);
+    if (Application->MainForm() == this) {
+        Application->MainFormClosed();
+    } else if (action == caFree) {
+        deleteLater();
+    }
+}
+
+void TForm::DoCreate() {
+    if (OnCreate) {
+        const TNotifyEvent handler = OnCreate;
+        Application->RunHandler([&] { handler(this); });
+    }
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    // The layer closes and hides the form itself, after OnClose has had its say.
+    event->ignore();
+    Close();
+}
+
+void TForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        Application->FormActivated(this);
+    }
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (TButton* button = ButtonForEnter(this)) {
+            button->Click();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TForm::Activate() {
+    if (OnActivate) {
+        const TNotifyEvent handler = OnActivate;
+        Application->RunHandler([&] { handler(this); });
+    }
+}
+
+TFrame::TFrame(QWidget* parent) : QWidget(parent), TControl(this) {}
