@@ -17,6 +17,7 @@ struct ModalSeams {
     std::vector<TestSeams::MessageBoxRecord> boxes;
     std::deque<std::optional<AnsiString>> fileAnswers;
     std::vector<TestSeams::FileDialogRecord> fileDialogs;
+    std::deque<std::function<void()>> fileDialogActions;
     std::deque<std::function<void(TForm&)>> modalActions;
     std::vector<TestSeams::ProgramStartRecord> starts;
 };
@@ -51,6 +52,10 @@ const std::vector<FileDialogRecord>& FileDialogs() {
     return seams.fileDialogs;
 }
 
+void QueueFileDialogAction(std::function<void()> whileOpen) {
+    seams.fileDialogActions.push_back(std::move(whileOpen));
+}
+
 void QueueModalAction(std::function<void(TForm& form)> action) {
     seams.modalActions.push_back(std::move(action));
 }
@@ -68,6 +73,7 @@ void Reset() {
     seams.boxes.clear();
     seams.fileAnswers.clear();
     seams.fileDialogs.clear();
+    seams.fileDialogActions.clear();
     seams.modalActions.clear();
     seams.starts.clear();
     TestSeamsDetail::ResetSocketFaults();
@@ -97,6 +103,11 @@ int AnswerMessageBox(const AnsiString& text, const AnsiString& caption, int flag
 
 std::optional<AnsiString> AnswerFileDialog(const TestSeams::FileDialogRecord& dialog) {
     seams.fileDialogs.push_back(dialog);
+    if (!seams.fileDialogActions.empty()) {
+        const auto action = std::move(seams.fileDialogActions.front());
+        seams.fileDialogActions.pop_front();
+        action();
+    }
     if (seams.fileAnswers.empty()) {
         return std::nullopt;
     }

@@ -47,6 +47,9 @@ struct FileDialogRecord {
     AnsiString FileName;  // as proposed when the dialog opened
 };
 const std::vector<FileDialogRecord>& FileDialogs();
+// Runs while the next file dialog is open, before it gives its answer: what happens to the
+// program while the operator is still choosing (a station dropping, say).
+void QueueFileDialogAction(std::function<void()> whileOpen);
 
 // Runs while the next modal form is shown, to type into it and press its buttons. ShowModal
 // returns when the action has closed the form; a form the action leaves open is closed as by
