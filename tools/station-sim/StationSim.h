@@ -133,7 +133,8 @@ class StationSim {
     void ResetConnection();
     // Sends `count` bytes that contain no frame header, in one write.
     void SendGarbage(std::size_t count);
-    // Sends the bytes as they are, in one write, before any reply not yet written.
+    // Sends the bytes as they are, in one write, after whatever is already on its way (the
+    // rest of a split reply). Writes are dropped while no client is connected.
     void SendRaw(const Bytes& bytes);
     // Sends an unasked reply with the current trailer: `body` is PortNum and Data (empty for
     // a reply with Size2 1), e.g. SendReply(0xB2, {1}). It takes the faults, splitting and
