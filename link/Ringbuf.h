@@ -49,7 +49,7 @@ class csRingBuffer {
     int GetWritePoint() const { return WritePoint; }
 
   protected:
-    unsigned char Buffer[kRingBytes];
+    unsigned char Buffer[kRingBytes] = {};  // positions no append has reached hold 0
     int ReadPoint = 0;
     int WritePoint = 0;
 
