@@ -19,8 +19,8 @@ PasswordRecords LoadOrCreateRecords(const AnsiString& path,
     return records;
 }
 
-// The first equality decides: the master password, then records 1, 2 and 3. Nothing matches
-// an empty entry, and an empty record matches nothing.
+// The first equality decides: the master password, then records 1, 2 and 3. An empty entry
+// matches nothing, so neither does an empty record.
 bool Accepted(const AnsiString& entry, const PasswordRecords& records,
               const InstallSettings::Settings& settings) {
     if (entry.empty()) {
@@ -30,8 +30,7 @@ bool Accepted(const AnsiString& entry, const PasswordRecords& records,
         return true;
     }
     for (std::size_t i = 0; i < kPasswordRecords; ++i) {
-        const AnsiString stored = records.Text(i);
-        if (!stored.empty() && stored == entry) {
+        if (records.Text(i) == entry) {
             return true;
         }
     }

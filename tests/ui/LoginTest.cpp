@@ -41,6 +41,8 @@ class LoginTest : public PasswordFolder {
         login.PSW->SetText(entry);
         login.Button1->Click();
     }
+    // A dialog that asked to close has its modal result; one that stays open has none.
+    static bool StaysOpen(const TForm& form) { return form.ModalResult() == mrNone; }
     static bool ShowedPasswordError() {
         const auto& boxes = TestSeams::MessageBoxes();
         return boxes.size() == 1 && boxes[0].Text == "Password Error" &&
@@ -63,22 +65,22 @@ TEST_F(LoginTest, FirstEnterCreatesTheFileWithTheDefaultFirstPassword) {
 TEST_F(LoginTest, RefusalShowsTheErrorEmptiesTheFieldAndKeepsTheDialogOpen) {
     WriteRecords("alpha", "beta", "gamma");
     std::string fieldAfterRefusal = "unchanged";
-    bool visibleAfterRefusal = false;
-    bool visibleAfterAcceptance = true;
+    bool openAfterRefusal = false;
+    bool openAfterAcceptance = true;
 
     const bool accepted = RunLogin([&](TFormLogin& login) {
         Enter(login, "delta");
         fieldAfterRefusal = login.PSW->Text();
-        visibleAfterRefusal = login.isVisible();
+        openAfterRefusal = StaysOpen(login);
         Enter(login, "alpha");
-        visibleAfterAcceptance = login.isVisible();
+        openAfterAcceptance = StaysOpen(login);
     });
 
     EXPECT_TRUE(ShowedPasswordError());
     EXPECT_EQ(fieldAfterRefusal, "");
-    EXPECT_TRUE(visibleAfterRefusal);
+    EXPECT_TRUE(openAfterRefusal);
     EXPECT_TRUE(accepted);
-    EXPECT_FALSE(visibleAfterAcceptance);
+    EXPECT_FALSE(openAfterAcceptance);
 }
 
 TEST_F(LoginTest, AcceptsTheMasterPasswordAndEachStoredRecord) {

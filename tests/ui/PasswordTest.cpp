@@ -12,7 +12,7 @@ namespace {
 
 struct Shown {
     std::string Psw1, Psw2, Psw3;
-    bool VisibleAfterAction = true;
+    bool OpenAfterAction = true;
 };
 
 class PasswordTest : public PasswordFolder {
@@ -29,7 +29,8 @@ class PasswordTest : public PasswordFolder {
             shown.Psw2 = password.psw2->Text();
             shown.Psw3 = password.psw3->Text();
             operate(password);
-            shown.VisibleAfterAction = password.isVisible();
+            // A dialog that asked to close has its modal result.
+            shown.OpenAfterAction = password.ModalResult() == mrNone;
         });
         dialog.ShowModal();
         return shown;
@@ -60,7 +61,7 @@ TEST_F(PasswordTest, SaveWritesTheEditsAndCloses) {
         Type(dialog, "New1", "", "123456789");
         dialog.Button1->Click();
     });
-    EXPECT_FALSE(shown.VisibleAfterAction);
+    EXPECT_FALSE(shown.OpenAfterAction);
     EXPECT_EQ(ReadBytes(PswPath()), Records("New1", "", "123456789"));
     EXPECT_TRUE(TestSeams::MessageBoxes().empty());
 }
@@ -80,7 +81,7 @@ TEST_F(PasswordTest, CloseLeavesTheFileUntouched) {
         Type(dialog, "changed", "changed", "changed");
         dialog.Button2->Click();
     });
-    EXPECT_FALSE(shown.VisibleAfterAction);
+    EXPECT_FALSE(shown.OpenAfterAction);
     EXPECT_EQ(ReadBytes(PswPath()), Records("alpha", "beta", "gamma"));
 }
 
@@ -119,7 +120,7 @@ TEST_F(PasswordTest, UnwritableFolderStillClosesWithoutAMessage) {
             dialog.Button1->Click();
         },
         missingFolder);
-    EXPECT_FALSE(shown.VisibleAfterAction);
+    EXPECT_FALSE(shown.OpenAfterAction);
     EXPECT_TRUE(TestSeams::MessageBoxes().empty());
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
 }
