@@ -337,8 +337,10 @@ void StationSim::Engine::SendReply(std::uint8_t code, const Bytes& body) {
         if (groupLeft_ > 0) {
             groupHeld_.insert(groupHeld_.end(), frame.begin(), frame.end());
             complete = --groupLeft_ == 0;
-            frame = complete ? std::move(groupHeld_) : Bytes{};
-            groupHeld_.clear();
+            frame.clear();
+            if (complete) {
+                frame.swap(groupHeld_);
+            }
         }
     }
     if (complete) {
