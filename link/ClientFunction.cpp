@@ -1,0 +1,93 @@
+#include "ClientFunction.h"
+
+#include <vector>
+
+#include "Generalfun.h"
+
+TFormClientFun::TFormClientFun(TObject* Owner) : TForm(Owner), ClientSocket(this) {
+    ClientSocket.OnConnect = [this](TObject* sender, TCustomWinSocket* socket) {
+        ClientSocketConnect(sender, socket);
+    };
+    ClientSocket.OnDisconnect = [this](TObject* sender, TCustomWinSocket* socket) {
+        ClientSocketDisconnect(sender, socket);
+    };
+    ClientSocket.OnRead = [this](TObject* sender, TCustomWinSocket* socket) {
+        ClientSocketRead(sender, socket);
+    };
+    ClientSocket.OnError = [this](TObject* sender, TCustomWinSocket* socket, TErrorEvent kind,
+                                  int& code) { ClientSocketError(sender, socket, kind, code); };
+}
+
+void TFormClientFun::OnLanEvent(int, int) {}
+
+void TFormClientFun::ShowMsg(const AnsiString&) {}
+
+void TFormClientFun::OnReceiveData(const unsigned char*, int) {}
+
+bool TFormClientFun::OpenSocket(const AnsiString& host, const AnsiString& address, int port) {
+    if (ClientSocket.Active()) {
+        return false;
+    }
+    if (host.empty() && (address.empty() || port == 0)) {
+        return false;
+    }
+    ClientSocket.Host = host;
+    ClientSocket.Address = address;
+    ClientSocket.Port = port;
+    ClientSocket.SetActive(true);
+    return true;
+}
+
+void TFormClientFun::ReopenSocket() {
+    if (ClientSocket.Active()) {
+        ClientSocket.SetActive(false);
+    }
+    ClientSocket.SetActive(true);
+}
+
+void TFormClientFun::CloseSocket() {
+    if (ClientSocket.Active()) {
+        ClientSocket.SetActive(false);
+    }
+}
+
+int TFormClientFun::SendData(const unsigned char* bytes, int count) {
+    if (WinSocket == nullptr) {
+        return 0;
+    }
+    ++NoReplyCount;
+    if (NoReplyCount > kNoReplyLimit) {
+        // The link closes the connection inside this call, so the send below finds no open
+        // connection and returns 0.
+        NoReplyCount = 0;
+        OnLanEvent(kLanDrop, 0);
+    }
+    return WinSocket->SendBuf(bytes, count);
+}
+
+void TFormClientFun::ClientSocketConnect(TObject*, TCustomWinSocket* Socket) {
+    WinSocket = Socket;
+    OnLanEvent(kLanConnected, 0);
+    NoReplyCount = 0;
+}
+
+void TFormClientFun::ClientSocketDisconnect(TObject*, TCustomWinSocket*) {
+    OnLanEvent(kLanDisconnected, 0);
+}
+
+void TFormClientFun::ClientSocketRead(TObject*, TCustomWinSocket* Socket) {
+    const int waiting = Socket->ReceiveLength();
+    NoReplyCount = 0;
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(waiting > 0 ? waiting : 0));
+    const int received = Socket->ReceiveBuf(buffer.data(), static_cast<int>(buffer.size()));
+    // -1: nothing to hand on; a failure other than would-block was reported as an error.
+    if (received >= 0) {
+        OnReceiveData(buffer.data(), received);
+    }
+}
+
+void TFormClientFun::ClientSocketError(TObject*, TCustomWinSocket*, TErrorEvent ErrorEvent,
+                                       int& ErrorCode) {
+    OnLanEvent(kLanError, ErrorEvent);
+    ErrorCode = 0;
+}

@@ -1,0 +1,63 @@
+// The socket client of one station: a form that is never shown, holding the station's TCP
+// client socket and the handlers of its events. It opens, reopens and closes the connection,
+// sends bytes, counts the sends that got no answer, and reports everything through three
+// virtual operations that the station link's subclass overrides.
+//
+// Link events handed to OnLanEvent (code, detail):
+//   (2, 0)     the connection is established
+//   (0, 0)     the connection is closed, by the station or by this program
+//   (-1, kind) a socket error of that TErrorEvent kind (0 general ... 6 name lookup)
+//   (-2, 0)    more than kNoReplyLimit sends without any received data: drop the connection
+//
+// What a caller may rely on: closing a connected socket (CloseSocket, ReopenSocket) delivers
+// (0, 0) before the call returns; destroying the client delivers nothing; a send or receive
+// that fails inside the call delivers (-1, 1) or (-1, 2) and then, once the handler has
+// returned, the close of whatever socket the client holds at that moment, all before the
+// failed call returns.
+#pragma once
+
+#include "ClientSocket.h"
+#include "Forms.h"
+
+class TFormClientFun : public TForm {
+  public:
+    static constexpr int kLanConnected = 2;
+    static constexpr int kLanDisconnected = 0;
+    static constexpr int kLanError = -1;
+    static constexpr int kLanDrop = -2;
+
+    explicit TFormClientFun(TObject* Owner);
+    ~TFormClientFun() override = default;
+
+    // Virtual operations added by the socket client; all do nothing here.
+    virtual void OnLanEvent(int code, int detail);
+    virtual void ShowMsg(const AnsiString& text);
+    virtual void OnReceiveData(const unsigned char* bytes, int count);
+
+    // Starts a connection attempt; true when one was started (its outcome is a later event).
+    // False, changing nothing, while connected, and when host is empty and address is empty
+    // or port is 0. An attempt that cannot even be started throws ESocketError.
+    bool OpenSocket(const AnsiString& host, const AnsiString& address, int port);
+    // Closes a connected socket, then starts a new attempt with the last parameters.
+    void ReopenSocket();
+    // Closes a connected socket; does nothing while an attempt is still pending.
+    void CloseSocket();
+    // 0 before this client's first connection (nothing counted); otherwise counts the send,
+    // raises the drop event instead of sending when the count passes kNoReplyLimit, and
+    // returns the socket's result: bytes sent, 0 with no open connection, -1 on failure.
+    int SendData(const unsigned char* bytes, int count);
+
+    // Sends since the last connect event, read event or drop.
+    int NoReplyCount = 0;
+    // The connection object, kept from the first connect event on; not owned.
+    TCustomWinSocket* WinSocket = nullptr;
+
+    TClientSocket ClientSocket;
+
+  private:
+    void ClientSocketConnect(TObject* Sender, TCustomWinSocket* Socket);
+    void ClientSocketDisconnect(TObject* Sender, TCustomWinSocket* Socket);
+    void ClientSocketRead(TObject* Sender, TCustomWinSocket* Socket);
+    void ClientSocketError(TObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent,
+                           int& ErrorCode);
+};
