@@ -7,6 +7,9 @@
 //   while it runs, start a new countdown of the (new) interval.
 // - After a tick the next countdown starts from that tick; an interval set inside OnTimer
 //   applies to the next countdown.
+// - An enabled timer with an interval of 0 does not tick until it is given another interval.
+// - OnTimer runs through Application->RunHandler; it may enable, disable, re-interval or
+//   destroy any timer, its own included. Ticks go on inside nested modal loops.
 // - Under virtual time (TestSeams.h) a timer never touches the real clock: its ticks run in
 //   order of due time when a test advances the clock.
 #pragma once
@@ -17,7 +20,7 @@
 #include "Classes.h"
 
 class TTimer : public TObject {
-public:
+  public:
     explicit TTimer(TObject* Owner = nullptr);
     ~TTimer() override;
 
@@ -30,7 +33,7 @@ public:
 
     class Engine;  // real or virtual clock behind the timer
 
-private:
+  private:
     void Arm();
     void Disarm();
     void Tick();
