@@ -82,9 +82,10 @@ class TApplication::QtApp {
 
 TApplication::TApplication() = default;
 
+// The Qt application is left to the end of the process: the application object is a global,
+// destroyed after Qt's own globals, when Qt can no longer be taken down in order.
 TApplication::~TApplication() {
     DestroyForms();
-    delete qt_;
 }
 
 void TApplication::Initialize() {

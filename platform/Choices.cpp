@@ -56,6 +56,7 @@ void TRadioGroup::AddItem(const AnsiString& text) {
     auto* button = new QRadioButton(ToQString(text), this);
     group_->addButton(button, Count());
     layout()->addWidget(button);
+    button->show();
 }
 
 int TRadioGroup::Count() const {

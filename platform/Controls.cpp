@@ -19,6 +19,12 @@ bool TakesTextBackground(const QWidget* widget) {
 
 }  // namespace
 
+TControl::TControl(QWidget* self) : widget_(self) {
+    if (!self->isWindow() && self->parentWidget() != nullptr && self->parentWidget()->isVisible()) {
+        self->show();
+    }
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
     widget_->setGeometry(left, top, width, height);
 }

@@ -73,7 +73,9 @@ class TControl : public TObject {
     const QWidget* Widget() const { return widget_; }
 
   protected:
-    explicit TControl(QWidget* self) : widget_(self) {}
+    // A control made on a window that is already shown is shown at once, as on one that is
+    // shown later.
+    explicit TControl(QWidget* self);
 
   private:
     QWidget* widget_;

@@ -42,8 +42,10 @@ std::vector<AnsiString> NameFilters(const AnsiString& filter) {
 
 bool TFileDialog::Execute() {
     if (TestSeamsDetail::ScriptedModals()) {
+        Application->EnterModal(nullptr);
         const auto answer =
             TestSeamsDetail::AnswerFileDialog({save_, InitialDir, Filter, DefaultExt, FileName});
+        Application->LeaveModal();
         if (answer) {
             FileName = *answer;
         }

@@ -1,5 +1,6 @@
 // Text controls: edits, memos and combo boxes.
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include "Controls.h"
 #include "EventCall.h"
@@ -66,6 +67,12 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), TControl(this) {}
 void TMemo::TLines::Add(const AnsiString& line) {
     if (memo_.noLines_ && memo_.document()->isEmpty()) {
         memo_.setPlainText(ToQString(line));
+    } else if (memo_.document()->isEmpty()) {
+        // A single empty line: Qt would write into it rather than add a line after it.
+        QTextCursor cursor(memo_.document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+        cursor.insertText(ToQString(line));
     } else {
         memo_.appendPlainText(ToQString(line));
     }

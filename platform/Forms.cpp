@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include "Menus.h"
@@ -81,6 +82,7 @@ void TForm::SetMenu(TMainMenu* menu) {
         return;
     }
     delete menu_;
+    menuBar()->clear();
     menu_ = menu;
     if (menu_ != nullptr) {
         menu_->Attach(this, menuBar());

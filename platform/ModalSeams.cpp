@@ -129,6 +129,10 @@ bool RecordingProgramStarts() {
     return seams.recordStarts;
 }
 
+void SetRecordProgramStarts(bool on) {
+    seams.recordStarts = on;
+}
+
 void RecordProgramStart(const AnsiString& program, const std::vector<AnsiString>& arguments) {
     seams.starts.push_back({program, arguments});
 }

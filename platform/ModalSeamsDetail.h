@@ -22,6 +22,8 @@ std::optional<AnsiString> AnswerFileDialog(const TestSeams::FileDialogRecord& di
 std::function<void(TForm& form)> TakeModalAction();
 
 bool RecordingProgramStarts();
+// Lets a test start a real program for once.
+void SetRecordProgramStarts(bool on);
 void RecordProgramStart(const AnsiString& program, const std::vector<AnsiString>& arguments);
 
 }  // namespace TestSeamsDetail

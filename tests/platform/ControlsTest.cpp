@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "Forms.h"
+
+namespace {
+
+// A shown window to put controls on; each test builds what it needs in Client().
+class ControlsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetClientSize(400, 300);
+        form->Show();
+    }
+
+    // Counts the events of a control.
+    TNotifyEvent Counter(int& count) {
+        return [&count](TObject*) { ++count; };
+    }
+
+    std::unique_ptr<TForm> form;
+};
+
+// The operator clicks the box itself, not the empty space beside it.
+void ClickBox(TCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+}
+
+void ClickItem(QRadioButton* item) {
+    QStyleOptionButton option;
+    option.initFrom(item);
+    const QRect indicator =
+        item->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, item);
+    QTest::mouseClick(item, Qt::LeftButton, {}, indicator.center());
+}
+
+TEST_F(ControlsTest, CheckBoxClickRunsOnEveryChangeOfStateAndOnlyThen) {
+    struct Step {
+        bool set;
+        int clicks;  // after the step
+    };
+    auto* box = new TCheckBox(form->Client());
+    int clicks = 0;
+    box->OnClick = Counter(clicks);
+    for (const Step step : {Step{false, 0}, Step{true, 1}, Step{true, 1}, Step{false, 2},
+                            Step{false, 2}, Step{true, 3}}) {
+        box->SetChecked(step.set);
+        EXPECT_EQ(box->Checked(), step.set);
+        EXPECT_EQ(clicks, step.clicks) << "after setting " << step.set;
+    }
+}
+
+TEST_F(ControlsTest, CheckBoxOperatorClickTogglesAndRunsOnClickSeeingTheNewState) {
+    auto* box = new TCheckBox(form->Client(), "AC");
+    box->SetBounds(10, 10, 80, 20);
+    std::vector<bool> seen;
+    box->OnClick = [&](TObject* sender) {
+        seen.push_back(static_cast<TCheckBox*>(sender)->Checked());
+    };
+    ClickBox(box);
+    ClickBox(box);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+// A click handler that changes another box runs that box's handler inside, as the board
+// setting page's AC/DC exclusion needs.
+TEST_F(ControlsTest, CheckBoxHandlersNestWhenOneSetsTheOther) {
+    auto* ac = new TCheckBox(form->Client());
+    auto* dc = new TCheckBox(form->Client());
+    ac->OnClick = [&](TObject*) {
+        if (ac->Checked() && dc->Checked()) {
+            dc->SetChecked(false);
+        }
+    };
+    int dcClicks = 0;
+    dc->OnClick = Counter(dcClicks);
+    dc->SetChecked(true);
+    ac->SetChecked(true);
+    EXPECT_FALSE(dc->Checked());
+    EXPECT_EQ(dcClicks, 2);
+}
+
+TEST_F(ControlsTest, RadioGroupItemIndexSetByTheProgramIsClamped) {
+    struct Case {
+        int set;
+        int shown;
+    };
+    auto* group = new TRadioGroup(form->Client());
+    for (int i = 0; i < 3; ++i) {
+        group->AddItem("");
+    }
+    EXPECT_EQ(group->ItemIndex(), -1) << "a new group selects nothing";
+    for (const Case c : {Case{0, 0}, Case{2, 2}, Case{1, 1}, Case{3, 2}, Case{99, 2}, Case{-1, -1},
+                         Case{1, 1}, Case{-2, -1}, Case{-100, -1}}) {
+        group->SetItemIndex(c.set);
+        EXPECT_EQ(group->ItemIndex(), c.shown) << "set " << c.set;
+        int checked = 0;
+        for (auto* button : group->findChildren<QRadioButton*>()) {
+            checked += button->isChecked() ? 1 : 0;
+        }
+        EXPECT_EQ(checked, c.shown < 0 ? 0 : 1) << "set " << c.set;
+    }
+}
+
+TEST_F(ControlsTest, RadioGroupWithoutItemsStaysUnselected) {
+    auto* group = new TRadioGroup(form->Client());
+    group->SetItemIndex(0);
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_EQ(group->Count(), 0);
+}
+
+TEST_F(ControlsTest, RadioGroupOperatorChoiceRunsOnClick) {
+    auto* group = new TRadioGroup(form->Client());
+    group->SetBounds(10, 10, 60, 90);
+    for (int i = 0; i < 3; ++i) {
+        group->AddItem("");
+    }
+    int clicks = 0;
+    group->OnClick = Counter(clicks);
+    group->SetItemIndex(1);
+    EXPECT_EQ(clicks, 0) << "the program's choice is no click";
+    ClickItem(group->findChildren<QRadioButton*>().at(2));
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_EQ(clicks, 1);
+}
+
+// Operator clicks on a check box, a radio item and a button inside a container that is
+// disabled and then enabled again.
+template <class Container>
+void ExpectDisabledContainerTakesNoInput(TForm& form) {
+    auto* container = new Container(form.Client());
+    container->SetBounds(0, 0, 300, 200);
+    auto* box = new TCheckBox(container);
+    box->SetBounds(10, 20, 60, 20);
+    auto* group = new TRadioGroup(container);
+    group->SetBounds(80, 20, 60, 90);
+    group->AddItem("");
+    group->AddItem("");
+    auto* button = new TButton(container, "Set");
+    button->SetBounds(150, 20, 41, 41);
+    int presses = 0;
+    button->OnClick = [&](TObject*) { ++presses; };
+    QRadioButton* item = group->findChildren<QRadioButton*>().at(1);
+
+    container->SetEnabled(false);
+    ClickBox(box);
+    ClickItem(item);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(box->Checked());
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(box->Enabled()) << "the box's own flag is untouched";
+    EXPECT_FALSE(box->Reachable());
+
+    container->SetEnabled(true);
+    ClickBox(box);
+    ClickItem(item);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(ControlsTest, DisabledPanelTakesNoInput) {
+    ExpectDisabledContainerTakesNoInput<TPanel>(*form);
+}
+
+TEST_F(ControlsTest, DisabledGroupBoxTakesNoInput) {
+    ExpectDisabledContainerTakesNoInput<TGroupBox>(*form);
+}
+
+TEST_F(ControlsTest, DisabledFrameTakesNoInput) {
+    ExpectDisabledContainerTakesNoInput<TFrame>(*form);
+}
+
+TEST_F(ControlsTest, ComboBoxItemIndexInCodeRaisesNoChange) {
+    auto* combo = new TComboBox(form->Client());
+    combo->SetBounds(10, 10, 100, 24);
+    for (const char* item : {"8 Port", "16 Port", "24 Port"}) {
+        combo->AddItem(item);
+    }
+    int changes = 0;
+    combo->OnChange = Counter(changes);
+    for (int index : {2, 0, 1, -1, 2}) {
+        combo->SetItemIndex(index);
+        EXPECT_EQ(combo->ItemIndex(), index);
+    }
+    EXPECT_EQ(combo->Text(), "24 Port");
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(ControlsTest, ComboBoxOperatorChoiceAndTypingRaiseChange) {
+    auto* combo = new TComboBox(form->Client());
+    combo->SetBounds(10, 10, 100, 24);
+    for (const char* item : {"8 Port", "16 Port", "24 Port"}) {
+        combo->AddItem(item);
+    }
+    combo->SetItemIndex(2);
+    std::vector<int> seen;
+    combo->OnChange = [&](TObject*) { seen.push_back(combo->ItemIndex()); };
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);  // the operator picks the item above
+    ASSERT_EQ(seen, (std::vector<int>{1}));
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "x");
+    EXPECT_EQ(seen, (std::vector<int>{1, -1})) << "a typed text that names no item selects none";
+    EXPECT_EQ(combo->Text(), "x");
+}
+
+TEST_F(ControlsTest, SpeedButtonsOfOneGroupAreDownOneAtATime) {
+    std::vector<TSpeedButton*> buttons;
+    for (int i = 0; i < 3; ++i) {
+        buttons.push_back(new TSpeedButton(form->Client(), "S" + IntToStr(i)));
+        buttons.back()->SetGroupIndex(1);
+        buttons.back()->SetBounds(10 + 80 * i, 10, 73, 33);
+    }
+    auto* other = new TSpeedButton(form->Client());
+    other->SetGroupIndex(2);
+    other->SetDown(true);
+    auto down = [&] {
+        std::vector<bool> states;
+        for (auto* button : buttons) {
+            states.push_back(button->Down());
+        }
+        return states;
+    };
+    int clicks = 0;
+    buttons[1]->OnClick = Counter(clicks);
+
+    buttons[0]->SetDown(true);
+    EXPECT_EQ(down(), (std::vector<bool>{true, false, false}));
+    buttons[2]->SetDown(true);
+    EXPECT_EQ(down(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(clicks, 0) << "SetDown runs no OnClick";
+    QTest::mouseClick(buttons[1], Qt::LeftButton);
+    EXPECT_EQ(down(), (std::vector<bool>{false, true, false}));
+    QTest::mouseClick(buttons[1], Qt::LeftButton);
+    EXPECT_EQ(down(), (std::vector<bool>{false, true, false}))
+        << "pressing a down button keeps it down";
+    EXPECT_EQ(clicks, 2);
+    buttons[1]->SetDown(false);
+    EXPECT_EQ(down(), (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(other->Down()) << "another group is left alone";
+}
+
+TEST_F(ControlsTest, SpeedButtonOutsideAGroupNeverStaysDown) {
+    auto* button = new TSpeedButton(form->Client());
+    button->SetDown(true);
+    EXPECT_FALSE(button->Down());
+    int clicks = 0;
+    button->OnClick = Counter(clicks);
+    button->Click();
+    EXPECT_FALSE(button->Down());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsTest, MemoLinesCountAddAndClear) {
+    auto* memo = new TMemo(form->Client());
+    EXPECT_EQ(memo->Lines.Count(), 0);
+    memo->Lines.Add("");
+    EXPECT_EQ(memo->Lines.Count(), 1) << "an empty line is a line";
+    memo->Lines.Add("Station1: Connected!");
+    memo->Lines.Add("Station2: \xE9\x80\xA3\xE7\xB7\x9A");
+    ASSERT_EQ(memo->Lines.Count(), 3);
+    EXPECT_EQ(memo->Lines[0], "");
+    EXPECT_EQ(memo->Lines[1], "Station1: Connected!");
+    EXPECT_EQ(memo->Lines[2], "Station2: \xE9\x80\xA3\xE7\xB7\x9A");
+    EXPECT_THROW(memo->Lines[3], Exception);
+    EXPECT_THROW(memo->Lines[-1], Exception);
+    memo->Lines.Clear();
+    EXPECT_EQ(memo->Lines.Count(), 0);
+    memo->Lines.Add("again");
+    EXPECT_EQ(memo->Lines.Count(), 1);
+    EXPECT_EQ(memo->Lines[0], "again");
+}
+
+TEST_F(ControlsTest, EditTakesProgramTextWholeButLimitsTyping) {
+    auto* edit = new TEdit(form->Client());
+    edit->SetText("LongStationName");
+    edit->SetMaxLength(8);
+    EXPECT_EQ(edit->Text(), "LongStationName") << "a limit laid on later cuts nothing";
+    EXPECT_EQ(edit->MaxLength(), 8);
+    edit->SetText("AnotherLongName");
+    EXPECT_EQ(edit->Text(), "AnotherLongName");
+
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, "xyz");
+    EXPECT_EQ(edit->Text(), "AnotherLongName") << "no typing beyond the limit";
+    edit->SetText("");
+    QTest::keyClicks(edit, "0123456789");
+    EXPECT_EQ(edit->Text(), "01234567");
+    edit->SetMaxLength(0);
+    QTest::keyClicks(edit, "89");
+    EXPECT_EQ(edit->Text(), "0123456789");
+}
+
+TEST_F(ControlsTest, EditChangeRunsForProgramAndOperatorText) {
+    auto* edit = new TEdit(form->Client());
+    int changes = 0;
+    edit->OnChange = Counter(changes);
+    edit->SetText("150");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->Text(), "15");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ControlsTest, ImageKeepsItsOwnCopyAndCountsAssignments) {
+    auto* image = new TImage(form->Client());
+    TBitmap bitmap;
+    QImage green(32, 32, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    bitmap.SetImage(green);
+    image->SetPicture(bitmap);
+    image->SetPicture(bitmap);
+    EXPECT_EQ(image->PictureSets(), 2);
+
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    bitmap.SetImage(red);
+    EXPECT_EQ(image->Picture().pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(image->PictureSets(), 2);
+}
+
+TEST_F(ControlsTest, ImageListCopiesByIndexAndIgnoresOthers) {
+    TImageList list(32, 32);
+    for (auto colour : {Qt::gray, Qt::green}) {
+        QImage picture(32, 32, QImage::Format_ARGB32);
+        picture.fill(colour);
+        list.Add(picture);
+    }
+    TBitmap bitmap;
+    list.GetBitmap(1, &bitmap);
+    EXPECT_EQ(bitmap.Image().pixelColor(0, 0), QColor(Qt::green));
+    for (int outside : {-1, 2, 10}) {
+        list.GetBitmap(outside, &bitmap);
+        EXPECT_EQ(bitmap.Image().pixelColor(0, 0), QColor(Qt::green)) << outside;
+    }
+    list.GetBitmap(0, nullptr);
+}
+
+TEST_F(ControlsTest, LabelCountsCaptionSets) {
+    auto* label = new TLabel(form->Client(), "Status:");
+    EXPECT_EQ(label->CaptionSets(), 0);
+    label->SetCaption("Class 0");
+    label->SetCaption("Class 0");
+    EXPECT_EQ(label->CaptionSets(), 2);
+    EXPECT_EQ(label->Caption(), "Class 0");
+}
+
+TEST_F(ControlsTest, ReachableFollowsOwnAndParentFlags) {
+    auto* panel = new TPanel(form->Client());
+    auto* button = new TButton(panel, "Set");
+    EXPECT_TRUE(button->Reachable());
+    button->SetVisible(false);
+    EXPECT_FALSE(button->Reachable());
+    EXPECT_FALSE(button->Visible());
+    button->SetVisible(true);
+    panel->SetVisible(false);
+    EXPECT_TRUE(button->Visible()) << "its own flag";
+    EXPECT_FALSE(button->Reachable());
+    panel->SetVisible(true);
+    button->SetEnabled(false);
+    EXPECT_FALSE(button->Enabled());
+    EXPECT_FALSE(button->Reachable());
+    EXPECT_EQ(button->OwnerForm(), form.get());
+}
+
+TEST_F(ControlsTest, ChineseFontNameMapsToAFaceTheMachineHas) {
+    auto* label = new TLabel(form->Client(), "\xE7\xB3\xBB\xE7\xB5\xB1\xE8\xA8\xAD\xE5\xAE\x9A");
+    TFont font;
+    font.Name = "\xE6\x96\xB0\xE7\xB4\xB0\xE6\x98\x8E\xE9\xAB\x94";  // 新細明體
+    font.PixelHeight = 24;
+    font.Bold = true;
+    label->SetFont(font);
+    const QString face = label->font().family();
+    EXPECT_TRUE(QFontDatabase::hasFamily(face)) << face.toStdString();
+    if (QFontDatabase::hasFamily("AR PL UMing TW")) {
+        EXPECT_TRUE(face.contains("UMing")) << face.toStdString();
+    }
+    EXPECT_EQ(label->font().pixelSize(), 24);
+    EXPECT_TRUE(label->font().bold());
+
+    font.Name = "MS Sans Serif";
+    font.PixelHeight = 16;
+    label->SetFont(font);
+    EXPECT_TRUE(QFontDatabase::hasFamily(label->font().family()));
+    EXPECT_EQ(label->font().pixelSize(), 16);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "Dialogs.h"
+#include "RealModals.h"
+#include "TestSeams.h"
+
+namespace {
+
+TEST(NameFilters, TranslateTheLabelPatternPairs) {
+    struct Case {
+        const char* filter;
+        std::vector<AnsiString> expected;
+    };
+    const Case cases[] = {
+        {"\xE8\xB3\x87\xE6\x96\x99\xE6\xAA\x94\xE6\xA1\x88|*.dat",
+         {"\xE8\xB3\x87\xE6\x96\x99\xE6\xAA\x94\xE6\xA1\x88 (*.dat)"}},
+        {"Data files|*.dat|All files|*.*", {"Data files (*.dat)", "All files (*.*)"}},
+        {"Text|*.txt;*.log", {"Text (*.txt *.log)"}},
+        {"Data|*.dat|Dangling", {"Data (*.dat)"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NameFilters(c.filter), c.expected) << c.filter;
+    }
+}
+
+TEST(FileDialogs, ScriptedDialogsTakeTheQueuedNameAndRecordTheirSettings) {
+    TOpenDialog open;
+    open.InitialDir = "/work/folder";
+    open.Filter = "Data|*.dat";
+    open.DefaultExt = "dat";
+    open.FileName = "old.dat";
+    TestSeams::QueueFileDialogAnswer(AnsiString("/work/folder/board.dat"));
+    TestSeams::QueueFileDialogAnswer(std::nullopt);
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName, "/work/folder/board.dat");
+    EXPECT_FALSE(open.Execute());
+    EXPECT_EQ(open.FileName, "/work/folder/board.dat") << "a cancelled dialog keeps the name";
+    TSaveDialog save;
+    EXPECT_FALSE(save.Execute()) << "nothing queued: cancelled";
+
+    const auto& records = TestSeams::FileDialogs();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_FALSE(records[0].Save);
+    EXPECT_EQ(records[0].InitialDir, "/work/folder");
+    EXPECT_EQ(records[0].Filter, "Data|*.dat");
+    EXPECT_EQ(records[0].DefaultExt, "dat");
+    EXPECT_EQ(records[0].FileName, "old.dat");
+    EXPECT_EQ(records[1].FileName, "/work/folder/board.dat");
+    EXPECT_TRUE(records[2].Save);
+}
+
+// The real dialogs, in a folder of their own.
+class RealFileDialogs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("corvane-dialogs-" + std::to_string(QCoreApplication::applicationPid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // Opens `dialog`, checks what it shows, types `name` and accepts it.
+    void Choose(TFileDialog& dialog, const QString& name, QFileDialog::AcceptMode mode) {
+        dialog.InitialDir = folder.string();
+        dialog.Filter = "Data|*.dat";
+        dialog.DefaultExt = "dat";
+        WhenModalOpens([&, name, mode](QWidget& modal) {
+            auto& shown = dynamic_cast<QFileDialog&>(modal);
+            EXPECT_TRUE(shown.testOption(QFileDialog::DontUseNativeDialog));
+            EXPECT_TRUE(shown.testOption(QFileDialog::DontConfirmOverwrite));
+            EXPECT_EQ(shown.fileMode(), QFileDialog::AnyFile);
+            EXPECT_EQ(shown.acceptMode(), mode);
+            EXPECT_EQ(shown.nameFilters(), QStringList{"Data (*.dat)"});
+            EXPECT_EQ(shown.defaultSuffix(), "dat");
+            EXPECT_EQ(QDir(shown.directory()).canonicalPath(),
+                      QDir(QString::fromStdString(folder.string())).canonicalPath());
+            auto* nameField = shown.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(nameField, nullptr);
+            nameField->setText(name);
+            QMetaObject::invokeMethod(&shown, "accept");
+        });
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(RealFileDialogs, OpenAcceptsANameThatDoesNotExist) {
+    RealModals real;
+    TOpenDialog dialog;
+    Choose(dialog, "missing.dat", QFileDialog::AcceptOpen);
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(std::filesystem::path(dialog.FileName).filename(), "missing.dat");
+}
+
+TEST_F(RealFileDialogs, SaveAddsTheDefaultExtensionAndDoesNotAskAboutAnExistingFile) {
+    RealModals real;
+    { std::ofstream((folder / "board.dat").string()) << "x"; }
+    TSaveDialog dialog;
+    Choose(dialog, "board", QFileDialog::AcceptSave);
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(std::filesystem::path(dialog.FileName).filename(), "board.dat");
+    EXPECT_EQ(std::filesystem::path(dialog.FileName).parent_path(),
+              std::filesystem::canonical(folder));
+}
+
+TEST_F(RealFileDialogs, CancelChoosesNothing) {
+    RealModals real;
+    TOpenDialog dialog;
+    dialog.FileName = "kept.dat";
+    WhenModalOpens([](QWidget& modal) { static_cast<QFileDialog&>(modal).reject(); });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName, "kept.dat");
+}
+
+}  // namespace
