@@ -3,10 +3,7 @@
 
 #include "Forms.h"
 #include "ModalSeamsDetail.h"
-// Declared by the socket seams.
-namespace TestSeamsDetail {
-void ResetSocketFaults();
-}
+#include "SocketFaults.h"
 
 namespace {
 
