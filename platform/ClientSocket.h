@@ -29,6 +29,21 @@
 //     ESocketError; any other value is thrown after the handler returns.
 // 10. Destroying the component closes an open connection and drops an attempt without any
 //     event.
+//
+// Further details callers may rely on:
+// - Events from the event loop run through Application->RunHandler; events inside SetActive,
+//   SendBuf and ReceiveBuf run directly, and whatever their handlers throw passes to the caller.
+// - Error codes are the system's errno values (for eeLookup, the lookup's own code).
+// - A refusal or an unreachable station is the outcome of the attempt even when the system
+//   reports it at once: OnError(eeConnect) from the event loop. A connect that succeeds at once
+//   still arrives as OnConnect from the event loop.
+// - Port must be 1..65535 and is checked, like Address, before any socket is made.
+// - SetActive(true) during an attempt drops that attempt without an event and starts anew.
+// - OnRead runs once for the data waiting; it runs again after the handler's next ReceiveBuf
+//   while data is still waiting.
+// - SendBuf and ReceiveBuf with no buffer or a count below 1 do nothing and return 0.
+// - After a close with an error (eeDisconnect) the component still counts as connected, but
+//   raises no more events for that socket; SetActive(false) closes it with OnDisconnect.
 #pragma once
 
 #include <memory>
@@ -51,13 +66,13 @@ class TClientSocket;
 // The connection object handed to the events; the component keeps the same one for every
 // attempt, so a pointer to it stays valid for the component's life.
 class TCustomWinSocket {
-public:
+  public:
     int ReceiveLength();
     int ReceiveBuf(void* buffer, int count);
     int SendBuf(const void* buffer, int count);
     bool Connected() const;
 
-private:
+  private:
     friend class TClientSocket;
     explicit TCustomWinSocket(TClientSocket& owner) : owner_(owner) {}
     TClientSocket& owner_;
@@ -68,7 +83,7 @@ using TSocketErrorEvent = std::function<void(TObject* Sender, TCustomWinSocket* 
                                              TErrorEvent ErrorEvent, int& ErrorCode)>;
 
 class TClientSocket : public TObject {
-public:
+  public:
     explicit TClientSocket(TObject* Owner = nullptr);
     ~TClientSocket() override;
 
@@ -87,7 +102,7 @@ public:
 
     class Impl;
 
-private:
+  private:
     friend class TCustomWinSocket;
     TCustomWinSocket connection_{*this};
     std::unique_ptr<Impl> impl_;
