@@ -1,5 +1,7 @@
 #include "Ringbuf.h"
 
+#include <cstring>
+
 csRingBuffer::csRingBuffer() {
     Reset();
 }
@@ -19,14 +21,17 @@ int csRingBuffer::Write(const unsigned char* bytes, int count) {
     if (count > kRingBytes) {
         return -1;
     }
-    bool overflowed = false;
-    for (int i = 0; i < count; ++i) {
+    // The append overflows when WritePoint reaches ReadPoint: at its `room`-th byte.
+    const int room = ReadPoint == WritePoint ? kRingBytes : Distance(WritePoint, ReadPoint);
+    const bool overflowed = count >= room;
+    if (overflowed) {
+        CopyIn(bytes, room - 1);
         WritePoint = Next(WritePoint);
-        if (WritePoint == ReadPoint) {
-            OnOverflow(kOverflowCode);
-            overflowed = true;
-        }
-        Buffer[WritePoint] = bytes[i];
+        OnOverflow(kOverflowCode);
+        Buffer[WritePoint] = bytes[room - 1];
+        CopyIn(bytes + room, count - room);
+    } else if (count > 0) {
+        CopyIn(bytes, count);
     }
     // The hook sees the ring before an overflow moves ReadPoint: it then finds only the bytes
     // stored after the old ReadPoint, and the move below wins over whatever it took.
@@ -41,17 +46,13 @@ int csRingBuffer::Read(unsigned char* destination, int count) {
     if (count > kRingBytes) {
         return -1;
     }
-    if (ReadPoint == WritePoint) {
-        return 0;
+    if (ReadPoint == WritePoint || count <= 0) {
+        return ReadPoint == WritePoint ? 0 : count;
     }
-    for (int taken = 0; taken < count;) {
-        ReadPoint = Next(ReadPoint);
-        destination[taken++] = Buffer[ReadPoint];
-        if (ReadPoint == WritePoint) {
-            return taken;
-        }
-    }
-    return count;
+    const int taken = count < DataCount() ? count : DataCount();
+    CopyOut(destination, taken);
+    ReadPoint = Advance(ReadPoint, taken);
+    return taken;
 }
 
 int csRingBuffer::ReadByte(unsigned char* destination) {
@@ -67,14 +68,12 @@ int csRingBuffer::Peek(unsigned char* destination, int count) const {
     if (count > kRingBytes) {
         return -1;
     }
-    if (ReadPoint == WritePoint) {
+    if (ReadPoint == WritePoint || count <= 0) {
         return 0;
     }
-    int copied = 0;
-    for (int position = Next(ReadPoint); copied < count && position != WritePoint;
-         position = Next(position)) {
-        destination[copied++] = Buffer[position];
-    }
+    // The newest byte is never copied.
+    const int copied = count < DataCount() - 1 ? count : DataCount() - 1;
+    CopyOut(destination, copied);
     return copied;
 }
 
@@ -105,7 +104,17 @@ int csRingBuffer::MatchHeader(int position, const unsigned char* pattern, int le
     return 1;
 }
 
-int csRingBuffer::DataCount() const {
-    const int count = WritePoint - ReadPoint;
-    return count < 0 ? count + kRingBytes : count;
+void csRingBuffer::CopyIn(const unsigned char* bytes, int count) {
+    const int first = Next(WritePoint);
+    const int beforeEnd = count < kRingBytes - first ? count : kRingBytes - first;
+    std::memcpy(Buffer + first, bytes, static_cast<std::size_t>(beforeEnd));
+    std::memcpy(Buffer, bytes + beforeEnd, static_cast<std::size_t>(count - beforeEnd));
+    WritePoint = Advance(WritePoint, count);
+}
+
+void csRingBuffer::CopyOut(unsigned char* destination, int count) const {
+    const int first = Next(ReadPoint);
+    const int beforeEnd = count < kRingBytes - first ? count : kRingBytes - first;
+    std::memcpy(destination, Buffer + first, static_cast<std::size_t>(beforeEnd));
+    std::memcpy(destination + beforeEnd, Buffer, static_cast<std::size_t>(count - beforeEnd));
 }

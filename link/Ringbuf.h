@@ -44,7 +44,7 @@ class csRingBuffer {
     // pattern's bytes 2..length, else 0.
     int MatchHeader(int position, const unsigned char* pattern, int length) const;
     // The number of waiting bytes, 0..599.
-    int DataCount() const;
+    int DataCount() const { return Distance(ReadPoint, WritePoint); }
     int GetReadPoint() const { return ReadPoint; }
     int GetWritePoint() const { return WritePoint; }
 
@@ -55,5 +55,19 @@ class csRingBuffer {
 
   private:
     static int Next(int position) { return position + 1 == kRingBytes ? 0 : position + 1; }
+    // `steps` 0..600 positions on.
+    static int Advance(int position, int steps) {
+        const int to = position + steps;
+        return to >= kRingBytes ? to - kRingBytes : to;
+    }
+    // Steps from `from` forward to `to`, 0..599.
+    static int Distance(int from, int to) {
+        const int steps = to - from;
+        return steps < 0 ? steps + kRingBytes : steps;
+    }
+    // Stores `count` (0..600) bytes after WritePoint and moves WritePoint to the last of them.
+    void CopyIn(const unsigned char* bytes, int count);
+    // Copies `count` bytes from the positions after ReadPoint; count is at most DataCount().
+    void CopyOut(unsigned char* destination, int count) const;
     static int Previous(int position) { return position == 0 ? kRingBytes - 1 : position - 1; }
 };
