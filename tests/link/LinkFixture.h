@@ -1,0 +1,44 @@
+// A station link for station 3 with a recording window and recording pages, and a simulated
+// station on loopback for it to connect to. Timers run on the virtual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "Communication.h"
+#include "LinkDoubles.h"
+#include "StationSim.h"
+#include "TestSeams.h"
+#include "Wait.h"
+
+class StationLinkFixture : public ::testing::Test {
+  protected:
+    static constexpr int kIndex = 2;
+    static constexpr int kStationNo = 3;
+    static constexpr const char* kLoopback = "127.0.0.1";
+    static constexpr auto kSimLimit = std::chrono::milliseconds(5000);
+
+    bool Open() { return link->OpenLan("", kLoopback, sim.Port()); }
+    bool Connected() const { return link->LanState == TFmComm::lsConnected; }
+    void Connect() {
+        ASSERT_TRUE(Open());
+        ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
+        ASSERT_TRUE(sim.WaitForConnection(kSimLimit));
+    }
+    void AttachPages() { link->AttachFrames(&portView, &boardView, &listView); }
+    // Waits until the window has been told `state` `times` times in all.
+    bool WaitForReports(int state, int times) {
+        return WaitUntil([&] { return window.Count(state) >= times; });
+    }
+    static void Redial() { TestSeams::AdvanceTime(TFmComm::kRedialMs); }
+
+    stationsim::StationSim sim;
+    RecordingWindow window;
+    CallLog pageCalls;
+    RecordingPortView portView{pageCalls};
+    RecordingBoardView boardView{pageCalls};
+    RecordingListView listView{pageCalls};
+    std::unique_ptr<TFmComm> link = std::make_unique<TFmComm>(window, kIndex);
+};
