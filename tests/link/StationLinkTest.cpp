@@ -72,6 +72,13 @@ class StationLinkTest : public StationLinkFixture {
         EXPECT_TRUE(WaitUntil([&] { return portOneClass == kPortOneClass; }));
     }
 
+    // The next redial tick connects the link again, and the connection works.
+    void ReconnectsOnTheRedial() {
+        Redial();
+        ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
+        ExpectWorkingConnection();
+    }
+
     static constexpr int kPortOneClass = 3;
 };
 
@@ -122,9 +129,7 @@ TEST_F(StationLinkTest, RefusedStationIsRedialledEveryFiveSeconds) {
     EXPECT_EQ(window.Pictures, std::vector<int>{3});
 
     ASSERT_TRUE(sim.Listen());
-    Redial();
-    ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
-    ExpectWorkingConnection();
+    ReconnectsOnTheRedial();
 }
 
 TEST_F(StationLinkTest, WatchdogEndsAnAttemptWithoutOutcomeAndTheRedialFollows) {
@@ -194,9 +199,7 @@ TEST_F(StationLinkTest, SilentStationIsDroppedOnTheEleventhSend) {
     EXPECT_EQ(sim.RequestCount(), static_cast<std::size_t>(kNoReplyLimit));
 
     sim.SetSilent(false);
-    Redial();
-    ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
-    ExpectWorkingConnection();
+    ReconnectsOnTheRedial();
 }
 
 TEST_F(StationLinkTest, FailureInsideASendOrReceiveReportsDisconnectedConnectingDisconnected) {
@@ -224,9 +227,7 @@ TEST_F(StationLinkTest, FailureInsideASendOrReceiveReportsDisconnectedConnecting
         // The watchdog of the restart ended with the second close; the redial runs.
         EXPECT_FALSE(link->CtTimer.Enabled());
         EXPECT_TRUE(link->ReLanTimer.Enabled());
-        Redial();
-        ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
-        ExpectWorkingConnection();
+        ReconnectsOnTheRedial();
         TestSeams::AdvanceTime(TFmComm::kWatchdogMs);
         EXPECT_EQ(window.LineCount(kWatchdogText), 0);
     }
@@ -304,9 +305,7 @@ TEST_F(StationLinkTest, RedialThatCannotStartTriesAgainFiveSecondsLater) {
     Redial();
     EXPECT_EQ(link->ClientFun, nullptr);
     link->SetLanParam("", kLoopback, sim.Port());
-    Redial();
-    ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
-    ExpectWorkingConnection();
+    ReconnectsOnTheRedial();
 }
 
 // A general error reported while connected closes the connection (whose disconnect arms a
