@@ -192,12 +192,17 @@ class ClientSocketTest : public ::testing::Test {
         Open(listener.Port());
         auto peer = listener.Accept();
         EXPECT_NE(peer, nullptr);
-        EXPECT_TRUE(WaitUntil([&] { return !events.empty(); }));
+        EXPECT_TRUE(WaitForEvents());
         EXPECT_EQ(events, Events{"connect"});
         EXPECT_TRUE(socket->Active());
         events.clear();
         activeAt.clear();
         return peer;
+    }
+
+    // Handles events until `count` of them have been recorded.
+    bool WaitForEvents(std::size_t count = 1) {
+        return WaitUntil([&] { return events.size() >= count; });
     }
 
     // Reads everything waiting, as the socket client does on each read event.
@@ -227,7 +232,7 @@ TEST_F(ClientSocketTest, ConnectArrivesFromTheEventLoopNotInsideTheSetter) {
     EXPECT_FALSE(socket->Socket()->Connected());
     auto peer = listener.Accept();
     ASSERT_NE(peer, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
+    ASSERT_TRUE(WaitForEvents());
     EXPECT_EQ(events, Events{"connect"});
     EXPECT_EQ(activeAt, std::vector<bool>{true});
     EXPECT_TRUE(socket->Active());
@@ -249,7 +254,7 @@ TEST_F(ClientSocketTest, RefusedAttemptGivesOnlyTheConnectError) {
     Listener refusing(false);
     Open(refusing.Port());
     EXPECT_TRUE(events.empty());
-    ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
+    ASSERT_TRUE(WaitForEvents());
     DrainEvents();
     EXPECT_EQ(events, Events{"error 3"});
     EXPECT_FALSE(socket->Active());
@@ -281,7 +286,7 @@ TEST_F(ClientSocketTest, HostNameIsLookedUp) {
     Open(listener.Port(), "");
     auto peer = listener.Accept();
     ASSERT_NE(peer, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
+    ASSERT_TRUE(WaitForEvents());
     EXPECT_EQ(events, Events{"connect"});
 }
 
@@ -290,7 +295,7 @@ TEST_F(ClientSocketTest, FailedLookupGivesLookupErrorThenDisconnectFromTheLoop) 
     socket->Host = std::string(70, 'x') + ".invalid";
     Open(listener.Port(), "");
     EXPECT_TRUE(events.empty());
-    ASSERT_TRUE(WaitUntil([&] { return events.size() >= 2; }));
+    ASSERT_TRUE(WaitForEvents(2));
     EXPECT_EQ(events, (Events{"error 6", "disconnect"}));
     EXPECT_FALSE(socket->Active());
 }
@@ -298,7 +303,7 @@ TEST_F(ClientSocketTest, FailedLookupGivesLookupErrorThenDisconnectFromTheLoop) 
 TEST_F(ClientSocketTest, OrderlyCloseByThePeerDisconnects) {
     auto peer = Connect();
     peer->Close();
-    ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
+    ASSERT_TRUE(WaitForEvents());
     DrainEvents();
     EXPECT_EQ(events, Events{"disconnect"});
     EXPECT_EQ(activeAt, std::vector<bool>{false});
@@ -310,7 +315,7 @@ TEST_F(ClientSocketTest, OrderlyCloseByThePeerDisconnects) {
 TEST_F(ClientSocketTest, ResetByThePeerGivesOnlyTheDisconnectError) {
     auto peer = Connect();
     peer->Reset();
-    ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
+    ASSERT_TRUE(WaitForEvents());
     DrainEvents();
     DrainEvents();
     EXPECT_EQ(events, Events{"error 4"});
@@ -325,7 +330,7 @@ TEST_F(ClientSocketTest, ResetByThePeerGivesOnlyTheDisconnectError) {
 TEST_F(ClientSocketTest, SendAfterAResetFailsWithTheNestedEvents) {
     auto peer = Connect();
     peer->Reset();
-    ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
+    ASSERT_TRUE(WaitForEvents());
     const char bytes[] = "poll";
     EXPECT_EQ(socket->Socket()->SendBuf(bytes, 4), -1);
     EXPECT_EQ(events, (Events{"error 4", "error 1", "disconnect"}));
@@ -351,7 +356,7 @@ TEST_F(ClientSocketTest, SetActiveFalseDuringAnAttemptLetsItGoOn) {
     EXPECT_TRUE(events.empty());
     auto peer = listener.Accept();
     ASSERT_NE(peer, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
+    ASSERT_TRUE(WaitForEvents());
     EXPECT_EQ(events, Events{"connect"});
     EXPECT_TRUE(socket->Active());
 }
@@ -364,7 +369,7 @@ TEST_F(ClientSocketTest, SetActiveTrueDuringAnAttemptStartsAgainWithOneOutcome) 
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(first->SeesClose());  // the dropped attempt
-    ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
+    ASSERT_TRUE(WaitForEvents());
     DrainEvents();
     EXPECT_EQ(events, Events{"connect"});
     EXPECT_FALSE(second->SeesClose(0));
@@ -400,7 +405,7 @@ TEST_F(ClientSocketTest, DataLeftUnreadIsAnnouncedAgainAfterTheNextReceive) {
 TEST_F(ClientSocketTest, DataNobodyReadsIsAnnouncedOnce) {
     auto peer = Connect();
     peer->Send("ignored");
-    ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
+    ASSERT_TRUE(WaitForEvents());
     for (int i = 0; i < 5; ++i) {
         DrainEvents();
     }
@@ -424,7 +429,7 @@ TEST_F(ClientSocketTest, NoConnectionMeansZeroFromEveryCall) {
         Open(listener.Port());
         expectZeros();
         auto peer = listener.Accept();
-        ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
+        ASSERT_TRUE(WaitForEvents());
         socket->SetActive(false);
     }
     {
@@ -511,7 +516,7 @@ TEST_F(ClientSocketTest, FailedReceiveInsideTheReadEventClosesInsideTheCall) {
         Note("returned");
     };
     peer->Send("reply");
-    ASSERT_TRUE(WaitUntil([&] { return events.size() >= 4; }));
+    ASSERT_TRUE(WaitForEvents(4));
     EXPECT_EQ(result, -1);
     EXPECT_EQ(events, (Events{"read", "error 2", "disconnect", "returned"}));
     EXPECT_FALSE(socket->Active());
