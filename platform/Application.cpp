@@ -82,10 +82,13 @@ class TApplication::QtApp {
 
 TApplication::TApplication() = default;
 
-// The Qt application is left to the end of the process: the application object is a global,
-// destroyed after Qt's own globals, when Qt can no longer be taken down in order.
-TApplication::~TApplication() {
+// See Shutdown: what is left at this point is left to the end of the process.
+TApplication::~TApplication() = default;
+
+void TApplication::Shutdown() {
     DestroyForms();
+    delete qt_;
+    qt_ = nullptr;
 }
 
 void TApplication::Initialize() {

@@ -135,6 +135,10 @@ class TApplication : public TObject {
 
     // Destroys the forms the application owns, the main window last.
     void DestroyForms();
+    // Destroys the forms it owns, then the Qt application. A program calls it last, before it
+    // returns from main: once the program's globals are being destroyed, Qt can no longer be
+    // taken down in order, so the application object's own destruction leaves both alone.
+    void Shutdown();
 
     // Whether a modal form, message box or file dialog other than `form` is open, so that the
     // operator cannot reach `form`.

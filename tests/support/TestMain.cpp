@@ -21,5 +21,7 @@ int main(int argc, char** argv) {
     TestSeams::RecordProgramStarts();
     Application->Initialize();
     ::testing::UnitTest::GetInstance()->listeners().Append(new SeamReset);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    Application->Shutdown();
+    return result;
 }
