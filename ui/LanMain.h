@@ -93,7 +93,7 @@ class TFormLanMain : public TForm, public StationWindow {
     std::unique_ptr<TTimer> TimerGetOtherPort;
     std::unique_ptr<TImageList> ImageList1;
 
-    std::unique_ptr<TMainMenu> MainMenu1;
+    TMainMenu* MainMenu1 = nullptr;  // the form owns its menu
     TMenuItem* File1 = nullptr;
     TMenuItem* Open1 = nullptr;
     TMenuItem* Save1 = nullptr;

@@ -1,0 +1,136 @@
+// A main window in a working folder of its own: the station list, the password file and the
+// installation settings are the test's, and the window is driven as an operator would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "InstallSettings.h"
+#include "LanMain.h"
+#include "Syslogin.h"
+#include "TestSeams.h"
+
+struct StationRow {
+    std::string Name;
+    std::string Address;
+    std::string Port;
+};
+
+class LanMainFixture : public ::testing::Test {
+  protected:
+    static constexpr const char* kPassword = "opera";
+
+    void SetUp() override {
+        startFolder_ = std::filesystem::current_path();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("corvane-ui-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        std::filesystem::current_path(folder_);
+        InstallSettings::UseFile((folder_ / "no-settings.conf").string());
+        WritePasswordFile(kPassword);
+    }
+
+    void TearDown() override {
+        window.reset();
+        std::filesystem::current_path(startFolder_);
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::filesystem::path Path(const std::string& name) const { return folder_ / name; }
+
+    // pasw.psw with one password in its first record.
+    void WritePasswordFile(const std::string& password) const {
+        std::string bytes(30, '\0');
+        bytes.replace(0, password.size(), password);
+        std::ofstream(Path("pasw.psw"), std::ios::binary) << bytes;
+    }
+
+    void WriteStationList(const std::vector<StationRow>& rows) const {
+        std::ofstream file(Path("NetCfg.cfg"), std::ios::binary);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            file << "Station: " << i + 1 << "\r\nStName: " << rows[i].Name
+                 << "\r\nAddress: " << rows[i].Address << "\r\nPort: " << rows[i].Port << "\r\n";
+        }
+    }
+
+    TFormLanMain& Open() {
+        window = std::make_unique<TFormLanMain>(nullptr);
+        return *window;
+    }
+
+    // Answers the next login dialog with `password`; the dialog closes as by its close box
+    // when the password is refused.
+    static void QueueLogin(const std::string& password) {
+        TestSeams::QueueModalAction([password](TForm& form) {
+            auto& login = dynamic_cast<TFormLogin&>(form);
+            login.PSW->SetText(password);
+            login.Button1->Click();
+        });
+    }
+
+    void LogIn() {
+        QueueLogin(kPassword);
+        Choose(window->Login1);
+        ASSERT_TRUE(window->gui1->Visible()) << "the login was not accepted";
+    }
+
+    // Acts only as an operator could: the entry or control must be reachable.
+    static void Choose(TMenuItem* item) {
+        ASSERT_TRUE(item->Reachable()) << item->Caption();
+        item->Click();
+    }
+    template <class Control>
+    static void Press(Control* control) {
+        ASSERT_TRUE(control->Reachable());
+        control->Click();
+    }
+
+    std::vector<std::string> Log() const {
+        std::vector<std::string> lines;
+        for (int i = 0; i < window->MemoStatus->Lines.Count(); ++i) {
+            lines.push_back(window->MemoStatus->Lines[i]);
+        }
+        return lines;
+    }
+    bool Logged(const std::string& line) const {
+        const auto lines = Log();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    // Runs the poll timer on the virtual clock until its next visit of `slot`.
+    static void VisitSlot(int slot) {
+        constexpr unsigned kStepMs = 10;
+        constexpr int kMaxSteps = 1000;
+        for (int step = 0; step < kMaxSteps; ++step) {
+            const int before = PollStation;
+            TestSeams::AdvanceTime(kStepMs);
+            if (PollStation != before && PollStation == slot) {
+                return;
+            }
+        }
+        FAIL() << "the poll timer never visited slot " << slot;
+    }
+
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> texts;
+        for (const auto& box : TestSeams::MessageBoxes()) {
+            texts.push_back(box.Text);
+        }
+        return texts;
+    }
+
+    std::unique_ptr<TFormLanMain> window;
+
+  private:
+    std::filesystem::path startFolder_;
+    std::filesystem::path folder_;
+};

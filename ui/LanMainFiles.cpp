@@ -1,0 +1,93 @@
+// The window's side of the board data files and the module type file: the checks, the dialogs
+// and the messages around the file functions.
+#include "BoardFiles.h"
+#include "Boarddata.h"
+#include "Communication.h"
+#include "FrameBoardSetting.h"
+#include "LanMain.h"
+
+namespace {
+
+constexpr const char* kBoardFileFilter = "資料檔案|*.dat";
+constexpr const char* kBoardFileExt = "dat";
+constexpr int kLanConnected = 2;
+
+void PrepareDialog(TFileDialog& dialog, const AnsiString& folder) {
+    dialog.DefaultExt = kBoardFileExt;
+    dialog.Filter = kBoardFileFilter;
+    dialog.InitialDir = folder;
+}
+
+}  // namespace
+
+// Loads into the station shown when the dialog closes: poll ticks and socket events go on
+// while it is open, and the station may have lost its connection meanwhile.
+void TFormLanMain::OpenBoardDataFile() {
+    if (CurComm == nullptr) {
+        return;
+    }
+    if (CurComm->LanState != kLanConnected) {
+        ShowMessage("The station have to be connected!!");
+        return;
+    }
+    PrepareDialog(*OpenBoardFile, workDir_);
+    if (!OpenBoardFile->Execute()) {
+        return;
+    }
+    if (!ShownStationConnected()) {
+        ShowMessage("The station have to be connected!!");
+        return;
+    }
+    AddStatusLine("File opened!!");
+    BoardFileRecord record;
+    switch (ReadBoardFile(OpenBoardFile->FileName, record)) {
+        case BoardFileResult::Ok:
+            break;
+        case BoardFileResult::NotPoeData:
+            ShowMessage("This file is not a PoE data file!!");
+            return;
+        default:
+            ShowMessage("File Open Failue!!");
+            return;
+    }
+    TfmBoardSet->BeginForcedLoad();
+    CurComm->PoeData->SetBoardConfig(record.PortMode, record.AcDisconnect, record.DcDisconnect);
+    TfmBoardSet->ForcedLoad = false;
+}
+
+void TFormLanMain::SaveBoardDataFile() {
+    if (CurComm == nullptr) {
+        return;
+    }
+    if (CurComm->LanState != kLanConnected) {
+        ShowMessage("The station have to be connected!!");
+        return;
+    }
+    PrepareDialog(*SaveBoardFile, workDir_);
+    if (!SaveBoardFile->Execute()) {
+        return;
+    }
+    BoardFileRecord record;
+    TfmBoardSet->CollectAll(record.PortMode, record.AcDisconnect, record.DcDisconnect);
+    switch (WriteBoardFile(SaveBoardFile->FileName, record)) {
+        case BoardFileResult::Ok:
+            AddStatusLine("File saved!!");
+            return;
+        case BoardFileResult::NotPoeData:
+            ShowMessage("This file is not a PoE data file!!");
+            return;
+        default:
+            // Not reported as saved: the record did not reach the file whole.
+            ShowMessage("File Open Failue!!");
+            return;
+    }
+}
+
+void TFormLanMain::LoadSysInfo() {
+    ReadSysInfo(SysInfoPath(workDir_), ModuleType);
+}
+
+// Written on every close, changed or not; a file that cannot be written keeps its old contents.
+void TFormLanMain::SaveSysInfo() {
+    WriteSysInfo(SysInfoPath(workDir_), ModuleType);
+}
