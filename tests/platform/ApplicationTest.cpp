@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "Dialogs.h"
 #include "Forms.h"
 #include "Menus.h"
 #include "RealModals.h"
@@ -232,6 +233,8 @@ TEST_F(ApplicationRun, ModalDialogsAndBoxesDoNotActivateTheMainWindowAgain) {
         dialog.ShowModal();
         WhenModalOpens([](QWidget& box) { static_cast<QMessageBox&>(box).accept(); });
         ShowMessage("PoE on TCP/IP, Release Ver1.0 !");
+        WhenModalOpens([](QWidget& files) { QMetaObject::invokeMethod(&files, "reject"); });
+        TOpenDialog().Execute();
         // The focus comes back from windows that were modal.
         main->activateWindow();
         EXPECT_TRUE(WaitUntil([&] { return main->isActiveWindow(); }));
