@@ -58,14 +58,9 @@ int TTransMitter::SendGetPortStatus() {
 }
 
 int TTransMitter::SendFactorySetting() {
-    CountTry(*this, BoardData->FactoryPending, BoardData->FactoryTries,
-             "Factory setting is no response!!");
-    const unsigned char payload[] = {CMD_FACTORY_SETTING};
-    if (SendFrame(payload, sizeof payload) == 0) {
-        ShowMsg("Sent Factory setting command is fail!!");
-        return -1;
-    }
-    return 1;
+    return SendConfirmedCommand(CMD_FACTORY_SETTING, BoardData->FactoryPending,
+                                BoardData->FactoryTries, "Factory setting is no response!!",
+                                "Sent Factory setting command is fail!!");
 }
 
 int TTransMitter::SendBoardSetting(int group, const int* modes, int disc0, int disc1) {
@@ -89,11 +84,16 @@ int TTransMitter::SendBoardSetting(int group, const int* modes, int disc0, int d
 }
 
 int TTransMitter::SendGetBoardStatus() {
-    CountTry(*this, BoardData->GetBoardPending, BoardData->GetBoardTries,
-             "GET BOARD STATUS is not response!!");
-    const unsigned char payload[] = {CMD_GET_BOARD_STATUS};
-    if (SendFrame(payload, sizeof payload) == 0) {
-        ShowMsg("Sent GET BOARD STATUS command is fail!");
+    return SendConfirmedCommand(CMD_GET_BOARD_STATUS, BoardData->GetBoardPending,
+                                BoardData->GetBoardTries, "GET BOARD STATUS is not response!!",
+                                "Sent GET BOARD STATUS command is fail!");
+}
+
+int TTransMitter::SendConfirmedCommand(unsigned char command, bool& pending, int& tries,
+                                       const char* noAnswerText, const char* notSentText) {
+    CountTry(*this, pending, tries, noAnswerText);
+    if (SendFrame(&command, 1) == 0) {
+        ShowMsg(notSentText);
         return -1;
     }
     return 1;

@@ -40,4 +40,10 @@ class TTransMitter {
     // Builds the frame around `count` payload bytes and returns what Transmit returns; -1
     // without sending for a payload outside 1..kMaxPayload.
     int SendFrame(const unsigned char* payload, int count);
+
+  private:
+    // A one-byte command whose answer clears a pending request: counts a try of it, sends,
+    // and gives -1 with `notSentText` when the link's send gave 0, else 1.
+    int SendConfirmedCommand(unsigned char command, bool& pending, int& tries,
+                             const char* noAnswerText, const char* notSentText);
 };
