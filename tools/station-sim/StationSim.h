@@ -92,8 +92,10 @@ enum class ReplyFault {
 
 class StationSim {
   public:
-    // Called on the simulator's thread with one line per connection event ("connected",
-    // "closed by the client", "replaced by a new connection", "reset", "refusing", ...).
+    // Called on the simulator's thread with one line per connection event: "connected from
+    // 127.0.0.1:PORT", "closed by the client", "connection lost (reset by the client)",
+    // "connection lost (send failed)", "replaced by a new connection", "closed by the station",
+    // "reset by the station", "refusing connections", "listening again", "cannot listen again".
     using EventListener = std::function<void(const std::string& line)>;
 
     // Binds 127.0.0.1:port (0 = any free port), listens and starts the thread. Throws
@@ -121,7 +123,7 @@ class StationSim {
     void SetBoard(const BoardConfig& board);
 
     // --- Misbehaviour.
-    // Silent: requests are still logged but nothing is answered.
+    // Silent: requests are still logged, but none is acted on or answered (a hung station).
     void SetSilent(bool silent);
     // Closes the listener so that connects are refused; a connected client stays connected.
     void Refuse();
