@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -84,6 +85,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         bool ok = true;
+        if (arg == "--help") {
+            std::cout << kUsage;
+            std::exit(0);
+        }
         if (arg == "--demo") {
             options.demo = true;
         } else if (arg == "--port" && hasValue) {
