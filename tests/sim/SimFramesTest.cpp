@@ -2,6 +2,8 @@
 // reply layout, without sockets.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ namespace frames = stationsim::frames;
 
 struct CutCase {
     const char* name;
+    friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
     std::vector<std::string> feeds;  // fed one after the other
     std::vector<std::pair<std::string, bool>> pieces;
 };

@@ -2,6 +2,8 @@
 // into its board, and refusing whatever is not one of those requests.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <stdexcept>
 #include <system_error>
@@ -16,6 +18,7 @@ using stationsim::StationSim;
 
 struct AnswerCase {
     const char* name;
+    friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
     std::string request;
     std::string reply;
 };
@@ -90,6 +93,7 @@ TEST_F(StationAnswers, FactorySettingRestoresAutoWithAcDisconnect) {
 
 struct BadCase {
     const char* name;
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
     std::string bytes;
 };
 

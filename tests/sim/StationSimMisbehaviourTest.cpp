@@ -1,6 +1,8 @@
 // The misbehaviours a test can order from the simulated station, seen from a plain client.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -80,6 +82,7 @@ TEST_F(SentBytes, RawBytesGoOutAsGiven) {
 
 struct UnaskedCase {
     const char* name;
+    friend void PrintTo(const UnaskedCase& c, std::ostream* os) { *os << c.name; }
     std::uint8_t code;
     Bytes body;
     std::string frame;
@@ -109,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FaultCase {
     const char* name;
+    friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
     ReplyFault fault;
     std::string frame;
 };
