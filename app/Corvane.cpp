@@ -14,8 +14,10 @@ int main() {
         // Only a failure while the application object or the main window with its pages is
         // built ends up here; the window is then never shown.
         Application->HandleException(std::current_exception());
+        Application->Shutdown();
         return 0;
     }
     Application->Run();
+    Application->Shutdown();
     return 0;
 }

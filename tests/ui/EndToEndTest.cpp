@@ -138,6 +138,8 @@ struct RefusedFile {
     const char* message;
 };
 
+void PrintTo(const RefusedFile& file, std::ostream* out) { *out << file.name; }
+
 class RefusedBoardFileTest : public EndToEndTest,
                              public ::testing::WithParamInterface<RefusedFile> {};
 
