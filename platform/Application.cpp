@@ -162,6 +162,9 @@ void TApplication::MainFormClosed() {
 // A form's activation runs only when the focus comes from another form of the program that
 // was not modal; message boxes and file dialogs are no forms and never count.
 void TApplication::FormActivated(TForm* form) {
+    if (!form->isVisible()) {
+        return;  // a late report for a window that has closed meanwhile
+    }
     const bool fromModeless = lastActive_ != nullptr && lastActive_ != form && !lastActiveModal_;
     lastActive_ = form;
     lastActiveModal_ = form->Modal();

@@ -135,7 +135,7 @@ void TForm::RunModalLoop() {
 
 // The queued action plays the operator; what it leaves open is closed as by the close box.
 void TForm::RunScriptedModal() {
-    Show();
+    SetVisible(true);  // no focus request: nothing may arrive after the run has ended
     if (auto action = TestSeamsDetail::TakeModalAction()) {
         Application->RunHandler([&] { action(*this); });
     }
