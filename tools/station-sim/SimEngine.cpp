@@ -64,8 +64,8 @@ void StationSim::Engine::Loop() {
         fds[0] = {wake_[0], POLLIN, 0};
         fds[1] = {listenFd_, POLLIN, 0};
         fds[2] = {clientFd_, static_cast<short>(POLLIN | (waitingForRoom_ ? POLLOUT : 0)), 0};
-        if (poll(fds.data(), fds.size(), PollTimeoutMs()) < 0 && errno != EINTR) {
-            return;
+        if (poll(fds.data(), fds.size(), PollTimeoutMs()) < 0) {
+            continue;  // interrupted or short of memory for a moment: poll again
         }
         if (fds[0].revents != 0) {
             sock::DrainWake(wake_[0]);
