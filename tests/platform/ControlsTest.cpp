@@ -29,21 +29,20 @@ class ControlsTest : public ::testing::Test {
     std::unique_ptr<TForm> form;
 };
 
-// The operator clicks the box itself, not the empty space beside it.
-void ClickBox(TCheckBox* box) {
+// The operator clicks the box or the round button itself, not the empty space beside it.
+void ClickIndicator(QAbstractButton* button, QStyle::SubElement indicator) {
     QStyleOptionButton option;
-    option.initFrom(box);
-    const QRect indicator =
-        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+    option.initFrom(button);
+    const QRect place = button->style()->subElementRect(indicator, &option, button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, place.center());
+}
+
+void ClickBox(TCheckBox* box) {
+    ClickIndicator(box, QStyle::SE_CheckBoxIndicator);
 }
 
 void ClickItem(QRadioButton* item) {
-    QStyleOptionButton option;
-    option.initFrom(item);
-    const QRect indicator =
-        item->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, item);
-    QTest::mouseClick(item, Qt::LeftButton, {}, indicator.center());
+    ClickIndicator(item, QStyle::SE_RadioButtonIndicator);
 }
 
 TEST_F(ControlsTest, CheckBoxClickRunsOnEveryChangeOfStateAndOnlyThen) {

@@ -57,6 +57,18 @@ class Listener {
     int port_ = 0;
 };
 
+// A socket on its way to a station that listens on loopback.
+class NestedSocketLoops : public ::testing::Test {
+  protected:
+    NestedSocketLoops() {
+        socket.Address = "127.0.0.1";
+        socket.Port = station.Port();
+    }
+    RealModals real;
+    Listener station;
+    TClientSocket socket;
+};
+
 TEST(NestedLoops, TimerTicksRunWhileAScriptedModalFormIsOpen) {
     TForm window(nullptr);
     TForm dialog(&window);
@@ -75,12 +87,7 @@ TEST(NestedLoops, TimerTicksRunWhileAScriptedModalFormIsOpen) {
               (std::vector<std::string>{"before", "tick while open", "tick while open", "after"}));
 }
 
-TEST(NestedLoops, SocketEventsArriveWhileARealMessageBoxIsOpen) {
-    RealModals real;
-    Listener station;
-    TClientSocket socket;
-    socket.Address = "127.0.0.1";
-    socket.Port = station.Port();
+TEST_F(NestedSocketLoops, SocketEventsArriveWhileARealMessageBoxIsOpen) {
     std::vector<std::string> order;
     socket.OnConnect = [&](TObject*, TCustomWinSocket*) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -97,13 +104,8 @@ TEST(NestedLoops, SocketEventsArriveWhileARealMessageBoxIsOpen) {
                                                "box closed"}));
 }
 
-TEST(NestedLoops, SocketReadsArriveWhileARealModalFormIsOpen) {
-    RealModals real;
-    Listener station;
+TEST_F(NestedSocketLoops, SocketReadsArriveWhileARealModalFormIsOpen) {
     TForm dialog(nullptr);
-    TClientSocket socket;
-    socket.Address = "127.0.0.1";
-    socket.Port = station.Port();
     std::string received;
     socket.OnConnect = [&](TObject*, TCustomWinSocket*) { station.AcceptAndSend("\x7F\xAA\x5A"); };
     socket.OnRead = [&](TObject*, TCustomWinSocket* connection) {
@@ -121,12 +123,7 @@ TEST(NestedLoops, SocketReadsArriveWhileARealModalFormIsOpen) {
     EXPECT_EQ(received, "\x7F\xAA\x5A");
 }
 
-TEST(NestedLoops, SocketEventsArriveWhileARealFileDialogIsOpen) {
-    RealModals real;
-    Listener station;
-    TClientSocket socket;
-    socket.Address = "127.0.0.1";
-    socket.Port = station.Port();
+TEST_F(NestedSocketLoops, SocketEventsArriveWhileARealFileDialogIsOpen) {
     bool connectedWhileOpen = false;
     socket.OnConnect = [&](TObject*, TCustomWinSocket*) {
         QWidget* modal = QApplication::activeModalWidget();
