@@ -158,7 +158,6 @@ TEST_F(WriteShaping, SplitReplyArrivesInPartsAndKeepsItsPlace) {
     Bytes all = first;
     const Bytes rest = client->Read(kPortStatusReplyBytes - first.size() + 31);
     all.insert(all.end(), rest.begin(), rest.end());
-    sim.SetPortLeds({});
     client->Send(kGetPortStatus);
     const Bytes unsplit = client->Read(kPortStatusReplyBytes);
 
