@@ -265,6 +265,17 @@ TEST_F(ClientSocketTest, RefusedAttemptGivesOnlyTheConnectError) {
     EXPECT_NE(peer, nullptr);
 }
 
+// The system ends a connect to a multicast address at once as unreachable: that is the
+// attempt's outcome, reported like a refusal, not a failure to start.
+TEST_F(ClientSocketTest, UnreachableAddressGivesTheConnectErrorFromTheLoop) {
+    Open(listener.Port(), "224.0.0.1");
+    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(WaitForEvents());
+    DrainEvents();
+    EXPECT_EQ(events, Events{"error 3"});
+    EXPECT_FALSE(socket->Active());
+}
+
 TEST_F(ClientSocketTest, AttemptCannotBeStartedThrowsWithoutEvents) {
     struct Case {
         const char* address;
