@@ -173,16 +173,26 @@ TEST(StationSimSetters, RefuseValuesOutsideTheirRange) {
     StationSim sim;
     BoardConfig badBoard;
     badBoard.mode[5] = 4;
-    const std::vector<std::function<void()>> calls = {
-        [&] { sim.SetPortLed(0, 1); },       [&] { sim.SetPortLed(25, 1); },
-        [&] { sim.SetPortLed(1, 4); },       [&] { sim.SetPortClass(1, 16, 0); },
-        [&] { sim.SetPortClass(1, 0, 16); }, [&] { sim.SetBoard(badBoard); },
-        [&] { sim.SplitNextReply(1); },      [&] { sim.GroupNextReplies(1); },
+    std::array<std::uint8_t, stationsim::kPortCount> badLeds{};
+    badLeds[23] = 4;
+    stationsim::StationState badState;
+    badState.detection[0] = 16;
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"port 0", [&] { sim.SetPortLed(0, 1); }},
+        {"port 25", [&] { sim.SetPortLed(25, 1); }},
+        {"LED code 4", [&] { sim.SetPortLed(1, 4); }},
+        {"LED code 4 of port 24", [&] { sim.SetPortLeds(badLeds); }},
+        {"class code 16", [&] { sim.SetPortClass(1, 16, 0); }},
+        {"detection code 16", [&] { sim.SetPortClass(1, 0, 16); }},
+        {"detection code 16 in a state", [&] { sim.SetState(badState); }},
+        {"port mode 4", [&] { sim.SetBoard(badBoard); }},
+        {"split in one part", [&] { sim.SplitNextReply(1); }},
+        {"group of one", [&] { sim.GroupNextReplies(1); }},
     };
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_THROW(calls[i](), std::out_of_range) << "call " << i;
+    for (const auto& [what, call] : calls) {
+        EXPECT_THROW(call(), std::out_of_range) << what;
     }
-    EXPECT_EQ(sim.State().led, stationsim::StationState{}.led);
+    EXPECT_EQ(sim.State(), stationsim::StationState{});
 }
 
 TEST(StationSimPort, ABusyPortThrows) {

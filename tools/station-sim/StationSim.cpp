@@ -66,6 +66,7 @@ void StationSim::SetState(const StationState& state) {
         Checked(state.led[i], kMaxLedCode, "LED code");
         Checked(state.portClass[i], kMaxNibble, "class code");
         Checked(state.detection[i], kMaxNibble, "detection code");
+        Checked(state.board.mode[i], kModeAuto, "port mode");
     }
     engine_->Locked([&] { engine_->state_ = state; });
 }

@@ -70,6 +70,7 @@ struct StationState {
     std::uint8_t status9 = 5;     // module presence level: 3+ module 2, 5+ module 3
     std::uint8_t status10 = 0;
     BoardConfig board = BoardConfig::Factory();
+    bool operator==(const StationState&) const = default;
 };
 
 // One request as it arrived: its bytes, the time of the read that completed it, and whether
