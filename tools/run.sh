@@ -22,19 +22,9 @@ cp "$root/tools/demo/corvane.conf" "$demo/corvane.conf"
 # The station list is the demo's own: an edited list is kept between demo runs.
 [ -f "$demo/NetCfg.cfg" ] || cp "$root/tools/demo/NetCfg.cfg" "$demo/NetCfg.cfg"
 
-simulators=()
-stop_simulators() {
-    for pid in "${simulators[@]}"; do
-        kill "$pid" 2> /dev/null || true
-    done
-    wait 2> /dev/null || true
-}
-trap stop_simulators EXIT
-
-for port in 47101 47102 47103; do
-    "$build/tools/station-sim/station-sim" --port "$port" --demo &
-    simulators+=("$!")
-done
+"$build/tools/station-sim/station-sim" --port 47101 --port 47102 --port 47103 --demo &
+simulator=$!
+trap 'kill "$simulator" 2> /dev/null || true; wait "$simulator" 2> /dev/null || true' EXIT
 
 cd "$demo"
 "$build/app/Corvane"
