@@ -188,6 +188,7 @@ class TFormLanMain : public TForm, public StationWindow {
     void SendNextCommand(TFmComm& link);
     AnsiString RequestLine(const char* text) const;
     bool ShownStationConnected() const;
+    bool RunBoardFileDialog(TFileDialog& dialog);
 
     const LanMainVariant variant_;
 

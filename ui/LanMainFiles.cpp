@@ -10,28 +10,29 @@ namespace {
 
 constexpr const char* kBoardFileFilter = "資料檔案|*.dat";
 constexpr const char* kBoardFileExt = "dat";
-constexpr int kLanConnected = 2;
-
-void PrepareDialog(TFileDialog& dialog, const AnsiString& folder) {
-    dialog.DefaultExt = kBoardFileExt;
-    dialog.Filter = kBoardFileFilter;
-    dialog.InitialDir = folder;
-}
 
 }  // namespace
+
+// Both file operations need a connected shown station before the dialog opens in the working
+// folder. True when the operator chose a file.
+bool TFormLanMain::RunBoardFileDialog(TFileDialog& dialog) {
+    if (CurComm == nullptr) {
+        return false;
+    }
+    if (CurComm->LanState != TFmComm::lsConnected) {
+        ShowMessage("The station have to be connected!!");
+        return false;
+    }
+    dialog.DefaultExt = kBoardFileExt;
+    dialog.Filter = kBoardFileFilter;
+    dialog.InitialDir = workDir_;
+    return dialog.Execute();
+}
 
 // Loads into the station shown when the dialog closes: poll ticks and socket events go on
 // while it is open, and the station may have lost its connection meanwhile.
 void TFormLanMain::OpenBoardDataFile() {
-    if (CurComm == nullptr) {
-        return;
-    }
-    if (CurComm->LanState != kLanConnected) {
-        ShowMessage("The station have to be connected!!");
-        return;
-    }
-    PrepareDialog(*OpenBoardFile, workDir_);
-    if (!OpenBoardFile->Execute()) {
+    if (!RunBoardFileDialog(*OpenBoardFile)) {
         return;
     }
     if (!ShownStationConnected()) {
@@ -56,15 +57,7 @@ void TFormLanMain::OpenBoardDataFile() {
 }
 
 void TFormLanMain::SaveBoardDataFile() {
-    if (CurComm == nullptr) {
-        return;
-    }
-    if (CurComm->LanState != kLanConnected) {
-        ShowMessage("The station have to be connected!!");
-        return;
-    }
-    PrepareDialog(*SaveBoardFile, workDir_);
-    if (!SaveBoardFile->Execute()) {
+    if (!RunBoardFileDialog(*SaveBoardFile)) {
         return;
     }
     BoardFileRecord record;

@@ -17,8 +17,6 @@ constexpr int kStations = 8;
 constexpr int kPictureGrey = 0;
 constexpr int kPagePortStatus = 1;
 constexpr int kPageBoardStatus = 2;
-constexpr int kLanConnecting = 1;
-constexpr int kLanConnected = 2;
 
 }  // namespace
 
@@ -106,7 +104,7 @@ void TFormLanMain::SetStationState(int nStation, int state) {
     const int index = nStation - 1;
     StationState[index] = state;
     FrameClientStatus->StationLED(nStation, state);
-    if (state == kLanConnected) {
+    if (state == TFmComm::lsConnected) {
         AnyStationActive = true;
         ShowStationFunctions(true);
         StationBtn[index]->SetEnabled(true);
@@ -120,19 +118,19 @@ void TFormLanMain::SetStationState(int nStation, int state) {
     ReleaseStationButton(index);
     if (index == CurStation) {
         CurComm = nullptr;
-        if (state != kLanConnecting) {
+        if (state != TFmComm::lsConnecting) {
             TfmPortScr->ClearDisplay();
             TfmBoardSet->ResetControls();
         }
         SelectStation(CurStation);
     }
-    if (state == kLanConnecting) {
+    if (state == TFmComm::lsConnecting) {
         return;
     }
     AnyStationActive = false;
     for (int reported : StationState) {
-        AnyStationActive =
-            AnyStationActive || reported == kLanConnecting || reported == kLanConnected;
+        AnyStationActive = AnyStationActive || reported == TFmComm::lsConnecting ||
+                           reported == TFmComm::lsConnected;
     }
     if (!AnyStationActive) {
         ShowStationFunctions(false);
@@ -141,7 +139,7 @@ void TFormLanMain::SetStationState(int nStation, int state) {
 
 void TFormLanMain::SelectStation(int index) {
     TFmComm* link = StationComm[index].get();
-    if (StationState[index] != kLanConnected || link == nullptr) {
+    if (StationState[index] != TFmComm::lsConnected || link == nullptr) {
         StationBtn[index]->SetDown(false);
         return;
     }
@@ -209,7 +207,7 @@ void TFormLanMain::TimerGetOtherPortTimer(TObject*) {
         PollStation = 0;
     }
     TFmComm* link = StationComm[PollStation].get();
-    if (StationState[PollStation] == kLanConnected && link != nullptr) {
+    if (StationState[PollStation] == TFmComm::lsConnected && link != nullptr) {
         SendNextCommand(*link);
     }
     TimerGetOtherPort->SetInterval(static_cast<unsigned>(StationChangeInterval));
@@ -230,7 +228,7 @@ void TFormLanMain::SendNextCommand(TFmComm& link) {
 }
 
 bool TFormLanMain::ShownStationConnected() const {
-    return CurComm != nullptr && CurComm->LanState == kLanConnected;
+    return CurComm != nullptr && CurComm->LanState == TFmComm::lsConnected;
 }
 
 AnsiString TFormLanMain::RequestLine(const char* text) const {

@@ -138,7 +138,9 @@ struct RefusedFile {
     const char* message;
 };
 
-void PrintTo(const RefusedFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const RefusedFile& file, std::ostream* out) {
+    *out << file.name;
+}
 
 class RefusedBoardFileTest : public EndToEndTest,
                              public ::testing::WithParamInterface<RefusedFile> {};
@@ -171,6 +173,20 @@ INSTANTIATE_TEST_SUITE_P(BoardFile, RefusedBoardFileTest,
                                            RefusedFile{"Empty", "",
                                                        "This file is not a PoE data file!!"}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(EndToEndTest, SavingRefusesForeignFilesAndUnwritablePlaces) {
+    TFormLanMain& w = StartConnected();
+    const std::string foreign = Path("foreign.dat").string();
+    std::ofstream(foreign, std::ios::binary) << std::string(300, 'x');
+    TestSeams::QueueFileDialogAnswer(foreign);
+    TestSeams::QueueFileDialogAnswer(Path("missing/board.dat").string());
+    Press(w.BitBnSaveFile);
+    Choose(w.Save1);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"This file is not a PoE data file!!",
+                                                 "File Open Failue!!"}));
+    EXPECT_EQ(FileBytes(foreign), std::string(300, 'x'));
+    EXPECT_FALSE(Logged("File saved!!"));
+}
 
 TEST_F(EndToEndTest, OpeningAFileThatCannotBeReadSaysSo) {
     TFormLanMain& w = StartConnected();
