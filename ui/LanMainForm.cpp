@@ -74,15 +74,17 @@ void TFormLanMain::BuildStationStrip() {
     GroupBox1 = new TGroupBox(Client(), "Station Selection");
     GroupBox1->SetBounds(8, 6, 649, 107);
     GroupBox1->SetFont(ColouredFont(clBlue));
+    // Only the box's caption is blue; the strip inside keeps the window's black text.
+    const TFont kStripFont = ColouredFont(clBlack);
     for (int i = 0; i < kStations; ++i) {
         ImageStation[i] = new TImage(GroupBox1);
         ImageStation[i]->SetBounds(kStationIconLeft[i], kStationIconTop, 35, 33);
         StationNumberLabel[i] = new TLabel(GroupBox1, IntToStr(i + 1));
         StationNumberLabel[i]->SetPosition(kStationIconLeft[i] + 14, kStationLabelTop);
-        StationNumberLabel[i]->SetFont(kWindowFont);
+        StationNumberLabel[i]->SetFont(kStripFont);
         bnLanSec[i] = new TSpeedButton(GroupBox1);
         bnLanSec[i]->SetBounds(kStationButtonLeft[i], kStationButtonTop, 73, 33);
-        bnLanSec[i]->SetFont(kWindowFont);
+        bnLanSec[i]->SetFont(kStripFont);
         bnLanSec[i]->SetGroupIndex(kStationButtonGroup);
         bnLanSec[i]->Tag = i;
         bnLanSec[i]->OnClick = [this](TObject* s) { bnLanSec1Click(s); };

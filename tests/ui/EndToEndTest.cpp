@@ -151,9 +151,11 @@ TEST_P(RefusedBoardFileTest, LoadsNothing) {
     const std::string name = Path("other.dat").string();
     std::ofstream(name, std::ios::binary) << GetParam().bytes;
     TestSeams::QueueFileDialogAnswer(name);
+    w.Page1->SetActivePageIndex(1);
     Press(w.BitBnOpenFile);
     EXPECT_EQ(Log().back(), "File opened!!");
     EXPECT_EQ(Boxes(), std::vector<std::string>{GetParam().message});
+    EXPECT_EQ(w.Page1->ActivePageIndex(), 1) << "the tool button changes no page";
     EXPECT_EQ(std::memcmp(&before, &w.Link(0)->PoeData->BoardConfig, sizeof before), 0);
     EXPECT_FALSE(w.TfmBoardSet->Editing);
 }
@@ -186,6 +188,15 @@ TEST_F(EndToEndTest, SavingRefusesForeignFilesAndUnwritablePlaces) {
                                                  "File Open Failue!!"}));
     EXPECT_EQ(FileBytes(foreign), std::string(300, 'x'));
     EXPECT_FALSE(Logged("File saved!!"));
+}
+
+TEST_F(EndToEndTest, OpenFromTheMenuShowsTheBoardPageAlsoWhenCancelled) {
+    TFormLanMain& w = StartConnected();
+    const std::size_t lines = Log().size();
+    Choose(w.Open1);
+    EXPECT_EQ(w.Page1->ActivePageIndex(), 2);
+    EXPECT_EQ(Log().size(), lines);
+    EXPECT_EQ(TestSeams::FileDialogs().size(), 1u);
 }
 
 TEST_F(EndToEndTest, OpeningAFileThatCannotBeReadSaysSo) {

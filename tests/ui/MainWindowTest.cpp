@@ -111,7 +111,9 @@ struct RefusedLogin {
     const char* password;
 };
 
-void PrintTo(const RefusedLogin& login, std::ostream* out) { *out << login.name; }
+void PrintTo(const RefusedLogin& login, std::ostream* out) {
+    *out << login.name;
+}
 
 class LoginRefusedTest : public MainWindowTest,
                          public ::testing::WithParamInterface<RefusedLogin> {};

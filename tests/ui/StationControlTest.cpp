@@ -84,6 +84,7 @@ TEST_F(StationControlTest, DisconnectAllResetsEverythingButThePollSlot) {
     TestSeams::AdvanceTime(1000 + 150 * 2);
     const int slot = PollStation;
     EXPECT_EQ(slot, 3);
+    w.Page1->SetActivePageIndex(kPagePortStatus);
 
     Press(w.bitbnDisconnect);
     EXPECT_EQ(Log().back(), "Disconnect all server");
