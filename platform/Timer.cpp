@@ -1,6 +1,8 @@
 #include "Timer.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 #include "EventCall.h"
 #include "TestSeams.h"
@@ -29,7 +31,9 @@ class RealTimerEngine : public TTimer::Engine {
         }
     }
 
-    void Start(unsigned ms) override { timer_->start(static_cast<int>(ms)); }
+    void Start(unsigned ms) override {
+        timer_->start(static_cast<int>(std::min<unsigned>(ms, std::numeric_limits<int>::max())));
+    }
     void Stop() override { timer_->stop(); }
 
   private:
