@@ -361,6 +361,23 @@ TEST_F(ClientSocketTest, SetActiveFalseClosesWithDisconnectInsideTheCallBeforeTh
     EXPECT_EQ(events, Events{"disconnect"});
 }
 
+// The station link's restart: the close reports inside the call, the new attempt connects
+// later on a connection of its own.
+TEST_F(ClientSocketTest, ReopenWhileConnectedDisconnectsThenConnectsAnew) {
+    auto first = Connect();
+    socket->SetActive(false);
+    socket->SetActive(true);
+    EXPECT_EQ(events, Events{"disconnect"});
+    EXPECT_TRUE(first->SeesClose());
+    auto second = listener.Accept();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(WaitForEvents(2));
+    EXPECT_EQ(events, (Events{"disconnect", "connect"}));
+    const char byte = 7;
+    EXPECT_EQ(socket->Socket()->SendBuf(&byte, 1), 1);
+    EXPECT_EQ(second->Receive(1), "\x07");
+}
+
 TEST_F(ClientSocketTest, SetActiveFalseDuringAnAttemptLetsItGoOn) {
     Open(listener.Port());
     socket->SetActive(false);
