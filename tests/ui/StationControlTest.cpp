@@ -185,6 +185,8 @@ class ConnectedStationsTest : public StationControlTest {
         Choose(w.GUICONNECT1);
         for (int i = 0; i < count; ++i) {
             EXPECT_TRUE(WaitUntil([&] { return w.ReportedState(i) == 2; })) << "station " << i + 1;
+            // The program sees the connection before the station has taken it.
+            EXPECT_TRUE(sims[i]->WaitForConnection(kLimit)) << "station " << i + 1;
         }
         return w;
     }
