@@ -155,15 +155,25 @@ void TFmComm::ShowStation() {
     if (PortScr != nullptr) {
         PortScr->ClearDisplay();
     }
+    const auto layOut = [this] {
+        if (PortScr != nullptr) {
+            PortScr->SetModuleType(ModuleType);
+        }
+        if (BoardSet != nullptr) {
+            BoardSet->SetModuleType(ModuleType);
+        }
+    };
+    if (kShowStationLaysOutFirst) {
+        layOut();
+    }
     if (BoardSet != nullptr) {
         BoardSet->SetBoardData(PoeData.get());
     }
     if (PortScr != nullptr) {
         PortScr->SetBoardData(PoeData.get());
-        PortScr->SetModuleType(ModuleType);
     }
-    if (BoardSet != nullptr) {
-        BoardSet->SetModuleType(ModuleType);
+    if (!kShowStationLaysOutFirst) {
+        layOut();
     }
     window_.ShowModuleItem(ModuleType - 1);
     PoeData->GetBoardPending = true;

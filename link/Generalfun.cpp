@@ -9,6 +9,7 @@ const int kNoReplyLimit = 10;
 const int kFactoryTries = 5;
 const int kBoardSetTries = 5;
 const int kShownBoardStatusTries = 10;
+const bool kShowStationLaysOutFirst = false;
 
 AnsiString StationMessageLine(int stationNo, const AnsiString& text) {
     return "Station" + IntToStr(stationNo) + ": " + text;

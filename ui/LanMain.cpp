@@ -62,6 +62,7 @@ void TFormLanMain::FormCreate(TObject*) {
     AnyStationActive = false;
     LabelStationButtons();
     LoadSysInfo();
+    CommandTRTime = variant_.CommandTRTimeMs;
     cmModule->SetEnabled(false);
     cmModule->SetItemIndex(kItem24Ports);
     for (TButton* button : {bnConnect, bnDisConnect, bnGetPort, bnGetBoard, bnExit}) {
@@ -149,8 +150,11 @@ void TFormLanMain::GUIVersion1Click(TObject*) {
 }
 
 void TFormLanMain::SystemSet1Click(TObject*) {
-    TFormSystemSet settings(this, &StationChangeInterval);
-    settings.ShowModal();
+    const std::unique_ptr<TFormSystemSet> settings =
+        variant_.MakeSystemSet != nullptr
+            ? variant_.MakeSystemSet(this, &StationChangeInterval, &CommandTRTime)
+            : std::make_unique<TFormSystemSet>(this, &StationChangeInterval);
+    settings->ShowModal();
 }
 
 void TFormLanMain::FrameClientStatusbnEditClick(TObject* Sender) {

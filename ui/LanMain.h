@@ -13,6 +13,13 @@ class TFmComm;
 class TFramePortScr;
 class TFrameBoardSet;
 class TFrameClientStatus;
+class TFormSystemSet;
+
+// Makes the system settings dialog over the window's station change interval and command TR
+// value, both in milliseconds.
+using SystemSetFactory = std::unique_ptr<TFormSystemSet> (*)(TObject* Owner,
+                                                             int* stationChangeInterval,
+                                                             int* commandTRTime);
 
 // The points in which a build of the main window may differ from the release build. Every
 // default is the release build's value; another build hands its own values to the window.
@@ -31,6 +38,9 @@ struct LanMainVariant {
     // A module type change shows the station again (and asks for its board configuration)
     // instead of only laying the pages out.
     bool ModuleChangeShowsStationAgain = false;
+    int CommandTRTimeMs = 0;  // CommandTRTime as FormCreate sets it
+    // "System Set" opens this dialog; without a factory, the dialog of the interval alone.
+    SystemSetFactory MakeSystemSet = nullptr;
 };
 
 // The poll timer's interval in milliseconds; only the system settings dialog writes it.
@@ -59,6 +69,10 @@ class TFormLanMain : public TForm, public StationWindow {
     int SelectedStation() const { return CurStation; }
     int SavedModuleType(int index) const { return ModuleType[index]; }
     bool StationActive() const { return AnyStationActive; }
+
+    // The command pacing value that the system settings dialog shows and writes back; nothing
+    // else reads it.
+    int CommandTRTime = 0;
 
     // The controls of the form description.
     TGroupBox* GroupBox1 = nullptr;

@@ -1,0 +1,26 @@
+// The steps that both programs' entries take: the application object, the one main window,
+// the message loop. The programs take no command-line arguments and read no environment
+// variables of their own; their working folder is the current folder at start.
+#pragma once
+
+#include <exception>
+#include <functional>
+
+#include "Forms.h"
+
+// `createMainWindow` has the application object create the main window and sets FormLanMain.
+inline int RunProgram(const std::function<void()>& createMainWindow) {
+    try {
+        Application->Initialize();
+        createMainWindow();
+    } catch (...) {
+        // Only a failure while the application object or the main window with its pages is
+        // built ends up here; the window is then never shown.
+        Application->HandleException(std::current_exception());
+        Application->Shutdown();
+        return 0;
+    }
+    Application->Run();
+    Application->Shutdown();
+    return 0;
+}

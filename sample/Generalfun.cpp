@@ -1,0 +1,93 @@
+// The sample build's variant points: its retry counts and drop limit, its status log lines
+// without the station prefix, and the error record file.
+#include "Generalfun.h"
+
+#include <ctime>
+#include <fstream>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include "ErrorRecord.h"
+
+namespace {
+
+// The state of the error record routines for the life of the process: the header (a line end,
+// the time line, two line ends; empty until ErrorLogStart runs) and whether this run has
+// written it.
+std::string errorHeader;
+bool errorHeaderWritten = false;
+
+// The file is a text file of the stations' home platform: every line end is CR LF on disk.
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+}  // namespace
+
+AnsiString ErrorRecordTimeLine(const std::tm& local) {
+    std::ostringstream line;
+    line.imbue(std::locale::classic());
+    line << std::put_time(&local, "%a %b %d %H:%M:%S %Y");
+    return line.str();
+}
+
+void ErrorLogStart() {
+    errorHeader = "\n" + ErrorRecordTimeLine(LocalNow()) + "\n\n";
+    errorHeaderWritten = false;
+    std::ifstream existing(kErrorRecordFile, std::ios::binary | std::ios::ate);
+    if (!existing) {
+        return;
+    }
+    const auto length = static_cast<long>(existing.tellg());
+    existing.close();
+    if (length > kErrorRecordLimitBytes) {
+        std::ofstream truncated(kErrorRecordFile, std::ios::binary | std::ios::trunc);
+    }
+}
+
+void ErrorLog(const char* text) {
+    std::ofstream file(kErrorRecordFile, std::ios::binary | std::ios::app);
+    if (!file) {
+        return;
+    }
+    if (!errorHeaderWritten) {
+        errorHeaderWritten = true;
+        file << WithCrLf(errorHeader);
+    }
+    file << WithCrLf(text != nullptr ? text : "");
+}
+
+const int kNoReplyLimit = 30;
+const int kFactoryTries = 8;
+const int kBoardSetTries = 8;
+const int kShownBoardStatusTries = 8;
+const bool kShowStationLaysOutFirst = true;
+
+AnsiString StationMessageLine(int, const AnsiString& text) {
+    return text;
+}
+
+AnsiString TransmitFailText(int stationNo) {
+    return "Station " + IntToStr(stationNo) + " Transmitting is fail!";
+}
+
+AnsiString WatchdogLine(int stationNo) {
+    return "Station " + IntToStr(stationNo) + " Timer is Over";
+}
