@@ -41,11 +41,12 @@ TEST_F(StationControlTest, ConnectAllOpensOnlyUsableRows) {
                                     {"E", "", "4005"},
                                     {"F", "not-an-address", "4006"},
                                     {"G", "127.0.0.1", "12x"},
-                                    {"H", "127.0.0.1", kRefusingPort}});
+                                    {"H", "127.0.0.1", "70000"}});
     Choose(w.GUICONNECT1);
     EXPECT_EQ(Log(), (std::vector<std::string>{"Connect all server", "Can't open Lan: 4",
-                                               "Can't open Lan: 6", "Can't open Lan: 7"}));
-    const bool linked[8] = {true, false, false, false, false, false, false, true};
+                                               "Can't open Lan: 6", "Can't open Lan: 7",
+                                               "Can't open Lan: 8"}));
+    const bool linked[8] = {true, false, false, false, false, false, false, false};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(w.Link(i) != nullptr, linked[i]) << "station " << i + 1;
     }
