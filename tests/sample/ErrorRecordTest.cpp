@@ -1,0 +1,147 @@
+// The error record file ErrorRec.err in the current folder: the block of a run (a line end,
+// the start time, a line end, an empty line, then the texts run together), the emptying of a
+// grown file at start, and texts that cannot be written.
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "../ui/PageTestFolder.h"
+#include "ErrorRecord.h"
+#include "Generalfun.h"
+
+namespace {
+
+constexpr std::size_t kTimeLineChars = 24;
+// Line end, time line, line end, empty line.
+constexpr std::size_t kHeaderBytes = 2 + kTimeLineChars + 2 + 2;
+
+class ErrorRecordTest : public PageTestFolder {
+  protected:
+    std::string Record() const { return ReadText(PathOf(kErrorRecordFile)); }
+    bool RecordExists() const { return std::filesystem::exists(PathOf(kErrorRecordFile)); }
+
+    // The header of a run at `at`: it begins where the block begins.
+    static void ExpectHeaderAt(const std::string& record, std::size_t at) {
+        ASSERT_GE(record.size(), at + kHeaderBytes);
+        EXPECT_EQ(record.substr(at, 2), "\r\n");
+        const std::string timeLine = record.substr(at + 2, kTimeLineChars);
+        EXPECT_TRUE(LooksLikeTimeLine(timeLine)) << timeLine;
+        EXPECT_EQ(record.substr(at + 2 + kTimeLineChars, 4), "\r\n\r\n");
+    }
+
+    // "Www Mmm dd hh:mm:ss yyyy".
+    static bool LooksLikeTimeLine(const std::string& line) {
+        const std::string shape = "Aaa Aaa 00 00:00:00 0000";
+        if (line.size() != shape.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < shape.size(); ++i) {
+            const auto c = static_cast<unsigned char>(line[i]);
+            const bool fits = shape[i] == '0'   ? std::isdigit(c) != 0
+                              : shape[i] == 'A' ? std::isupper(c) != 0
+                              : shape[i] == 'a' ? std::islower(c) != 0
+                                                : line[i] == shape[i];
+            if (!fits) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(ErrorRecordTest, FirstTextOfARunCreatesTheFileWithTheHeaderAndTheNextFollowsDirectly) {
+    ErrorLogStart();
+    EXPECT_FALSE(RecordExists()) << "nothing is created before the first text";
+
+    ErrorLog("Error: StationLED(), nStation= 9");
+    std::string record = Record();
+    ExpectHeaderAt(record, 0);
+    EXPECT_EQ(record.substr(kHeaderBytes), "Error: StationLED(), nStation= 9");
+
+    ErrorLog("Error: SystemPowerLED() Mode=7");
+    record = Record();
+    ExpectHeaderAt(record, 0);
+    EXPECT_EQ(record.substr(kHeaderBytes),
+              "Error: StationLED(), nStation= 9Error: SystemPowerLED() Mode=7");
+}
+
+TEST_F(ErrorRecordTest, ARunThatLogsNothingCreatesNoFile) {
+    ErrorLogStart();
+    ErrorLogStart();
+    EXPECT_FALSE(RecordExists());
+}
+
+// The limit applies once, at start: a file over 4000 bytes is emptied, whether or not the run
+// logs anything; one of 4000 or less stays, and the new block follows what it holds.
+TEST_F(ErrorRecordTest, StartEmptiesOnlyAFileOverFourThousandBytes) {
+    const struct {
+        std::size_t Bytes;
+        bool Kept;
+    } cases[] = {{1, true}, {3999, true}, {4000, true}, {4001, false}, {9000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        const std::string old(c.Bytes, 'x');
+        WriteText(PathOf(kErrorRecordFile), old);
+
+        ErrorLogStart();
+        EXPECT_EQ(Record(), c.Kept ? old : "");
+
+        ErrorLog("Error: DispPowerLED() PwLED=0x0");
+        const std::string record = Record();
+        const std::size_t blockAt = c.Kept ? old.size() : 0;
+        EXPECT_EQ(record.substr(0, blockAt), c.Kept ? old : "");
+        ExpectHeaderAt(record, blockAt);
+        EXPECT_EQ(record.substr(blockAt + kHeaderBytes), "Error: DispPowerLED() PwLED=0x0");
+    }
+}
+
+TEST_F(ErrorRecordTest, AFileThatGrewPastTheLimitDuringARunIsEmptiedAtTheNextStart) {
+    WriteText(PathOf(kErrorRecordFile), std::string(kErrorRecordLimitBytes, 'x'));
+    ErrorLogStart();
+    ErrorLog("Error: BoardDataSetting(),Group= 4");
+    EXPECT_GT(Record().size(), static_cast<std::size_t>(kErrorRecordLimitBytes));
+
+    ErrorLogStart();
+    EXPECT_EQ(Record(), "");
+}
+
+// A text that cannot be written is lost without a word; the header then goes with the next
+// text that reaches the file.
+TEST_F(ErrorRecordTest, TextThatCannotBeWrittenIsDroppedAndTheHeaderWaitsForTheNext) {
+    ErrorLogStart();
+    std::filesystem::create_directory(PathOf(kErrorRecordFile));
+    ErrorLog("lost");
+    std::filesystem::remove(PathOf(kErrorRecordFile));
+
+    ErrorLog("kept");
+    const std::string record = Record();
+    ExpectHeaderAt(record, 0);
+    EXPECT_EQ(record.substr(kHeaderBytes), "kept");
+}
+
+TEST(ErrorRecordTimeLine, IsEnglishWithTheDayInTwoDigits) {
+    const struct {
+        int Year, Month, Day, Hour, Minute, Second;
+        const char* Line;
+    } cases[] = {
+        {2010, 6, 10, 14, 5, 9, "Thu Jun 10 14:05:09 2010"},
+        {2026, 3, 9, 7, 8, 1, "Mon Mar 09 07:08:01 2026"},
+        {1999, 12, 31, 23, 59, 59, "Fri Dec 31 23:59:59 1999"},
+        {2024, 2, 1, 0, 0, 0, "Thu Feb 01 00:00:00 2024"},
+    };
+    for (const auto& c : cases) {
+        std::tm local{};
+        local.tm_year = c.Year - 1900;
+        local.tm_mon = c.Month - 1;
+        local.tm_mday = c.Day;
+        local.tm_hour = c.Hour;
+        local.tm_min = c.Minute;
+        local.tm_sec = c.Second;
+        local.tm_isdst = -1;
+        std::mktime(&local);  // works out the weekday
+        EXPECT_EQ(ErrorRecordTimeLine(local), c.Line);
+    }
+}
+
+}  // namespace
