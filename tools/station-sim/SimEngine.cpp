@@ -284,6 +284,9 @@ void StationSim::Engine::Flush() {
             waitingForRoom_ = true;
             return;
         }
+        if (writeListener_) {
+            writeListener_(chunk.bytes, Clock::now());
+        }
         output_.pop_front();
     }
 }

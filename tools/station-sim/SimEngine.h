@@ -18,8 +18,8 @@
 
 namespace stationsim {
 
-// Everything below the public interface. The fds, the request reader and the output queue
-// belong to the simulator's thread; everything else is guarded by `mutex_`.
+// Everything below the public interface. The fds, the request reader, the output queue and the
+// write listener belong to the simulator's thread; everything else is guarded by `mutex_`.
 class StationSim::Engine {
   public:
     Engine(std::uint16_t port, EventListener listener);
@@ -44,6 +44,7 @@ class StationSim::Engine {
     void SendReply(std::uint8_t code, const Bytes& body);
     void StopListening();
     bool StartListening();
+    void SetWriteListener(WriteListener listener) { writeListener_ = std::move(listener); }
 
     // Shared with the callers' threads; StationSim reads and writes them through Locked.
     mutable std::mutex mutex_;
@@ -80,6 +81,7 @@ class StationSim::Engine {
     void Report(const std::string& line) const;
 
     EventListener listener_;
+    WriteListener writeListener_;
     int listenFd_ = -1;
     int clientFd_ = -1;
     std::array<int, 2> wake_{-1, -1};

@@ -85,7 +85,9 @@ Bytes BuildReply(std::uint8_t code, const Bytes& body, const Trailer& trailer,
     if (fault == ReplyFault::Oversize) {
         payload.resize(std::max(payload.size(), kOversizeLength), 0x00);
     }
-    Bytes frame{kHead1, kHead2, kHead3, 0x00, static_cast<std::uint8_t>(payload.size())};
+    Bytes frame;
+    frame.reserve(kPayloadOffset + payload.size() + trailer.size() + 2);  // + sum and end mark
+    frame.assign({kHead1, kHead2, kHead3, 0x00, static_cast<std::uint8_t>(payload.size())});
     frame.insert(frame.end(), payload.begin(), payload.end());
     frame.insert(frame.end(), trailer.begin(), trailer.end());
     std::uint8_t sum = Sum(payload.begin(), payload.end());

@@ -186,6 +186,10 @@ std::size_t StationSim::RequestCount() const {
     return engine_->Locked([this] { return engine_->requests_.size(); });
 }
 
+void StationSim::SetWriteListener(WriteListener listener) {
+    engine_->Run([&] { engine_->SetWriteListener(std::move(listener)); });
+}
+
 void StationSim::ClearRequests() {
     engine_->Locked([this] { engine_->requests_.clear(); });
 }

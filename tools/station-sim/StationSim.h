@@ -98,6 +98,10 @@ class StationSim {
     // "connection lost (send failed)", "replaced by a new connection", "closed by the station",
     // "reset by the station", "refusing connections", "listening again", "cannot listen again".
     using EventListener = std::function<void(const std::string& line)>;
+    // Called on the simulator's thread each time a write (a reply, or one part of a split
+    // one) has gone to the socket whole: its bytes and the moment the last send() returned.
+    // The listener must not call back into the simulator.
+    using WriteListener = std::function<void(const Bytes& bytes, Clock::time_point sent)>;
 
     // Binds 127.0.0.1:port (0 = any free port), listens and starts the thread. Throws
     // std::system_error when the port cannot be bound.
@@ -152,6 +156,9 @@ class StationSim {
     void GroupNextReplies(int count);
 
     // --- What happened.
+    // Replaces the write listener (an empty one stops the reports); from the return on, every
+    // write is reported to the new one.
+    void SetWriteListener(WriteListener listener);
     std::vector<ReceivedRequest> Requests() const;
     std::size_t RequestCount() const;  // valid and bad
     void ClearRequests();
