@@ -66,6 +66,15 @@ TEST_F(ErrorRecordTest, FirstTextOfARunCreatesTheFileWithTheHeaderAndTheNextFoll
               "Error: StationLED(), nStation= 9Error: SystemPowerLED() Mode=7");
 }
 
+// The file is a text file whose line ends are CR LF, also for one inside a text.
+TEST_F(ErrorRecordTest, LineEndInATextReachesTheFileAsCrLf) {
+    ErrorLogStart();
+    ErrorLog("first\nsecond");
+    const std::string record = Record();
+    ExpectHeaderAt(record, 0);
+    EXPECT_EQ(record.substr(kHeaderBytes), "first\r\nsecond");
+}
+
 TEST_F(ErrorRecordTest, ARunThatLogsNothingCreatesNoFile) {
     ErrorLogStart();
     ErrorLogStart();
