@@ -1,6 +1,7 @@
 #include "SimFrames.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace stationsim::frames {
@@ -85,11 +86,13 @@ Bytes BuildReply(std::uint8_t code, const Bytes& body, const Trailer& trailer,
     if (fault == ReplyFault::Oversize) {
         payload.resize(std::max(payload.size(), kOversizeLength), 0x00);
     }
-    Bytes frame;
-    frame.reserve(kPayloadOffset + payload.size() + trailer.size() + 2);  // + sum and end mark
-    frame.assign({kHead1, kHead2, kHead3, 0x00, static_cast<std::uint8_t>(payload.size())});
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.insert(frame.end(), trailer.begin(), trailer.end());
+    // Sized first and then filled: GCC 12 warns wrongly about inserting behind the header.
+    Bytes frame(kPayloadOffset + payload.size() + trailer.size());
+    const std::uint8_t head[] = {kHead1, kHead2, kHead3, 0x00,
+                                 static_cast<std::uint8_t>(payload.size())};
+    auto next = std::copy(std::begin(head), std::end(head), frame.begin());
+    next = std::copy(payload.begin(), payload.end(), next);
+    std::copy(trailer.begin(), trailer.end(), next);
     std::uint8_t sum = Sum(payload.begin(), payload.end());
     if (fault == ReplyFault::BadChecksum) {
         ++sum;
