@@ -4,6 +4,8 @@
 // A reply: 7F AA 5A, Size1, Size2 (N), CommandType, PortNum (N >= 2), N - 2 Data bytes,
 // Status1..Status10, CheckSum (of the N bytes from CommandType on), EndMark 0x55.
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "Boarddata.h"
 #include "Ringbuf.h"
@@ -54,73 +56,73 @@ enum ReplyCode : unsigned char {
     RSP_TEST_I2C = 0xB2,
 };
 
+// The largest frame read in full: the header, the two size bytes, CommandType, PortNum, the
+// whole Data area, the status bytes, CheckSum and EndMark.
+constexpr int kMaxFrameBytes = kMaxSize2 + kFrameOverhead;
+constexpr int kCountedAt = 5;  // CommandType, the first byte under the checksum
+constexpr int kPortNumAt = 6;
+constexpr int kDataAt = 7;
+
+// One frame as taken from the ring, from the header on.
 struct ReplyFrame {
     int Size2 = 0;
-    unsigned char Size1 = 0;
-    unsigned char CommandType = 0;
-    unsigned char PortNum = 0;
-    // Bytes that a reply does not supply read as 0 in the decoders.
-    unsigned char Data[csBoardData::kDataBytes] = {};
-    unsigned char Status[kStatusBytes] = {};
-    unsigned char CheckSum = 0;
-    unsigned char EndMark = 0;
+    unsigned char Bytes[kMaxFrameBytes];
+
+    // CommandType is taken even when Size2 is 0, so the checksum always covers at least it.
+    int Counted() const { return Size2 == 0 ? 1 : Size2; }
+    int Length() const { return Counted() + kFrameOverhead; }
+    unsigned char CommandType() const { return Bytes[kCountedAt]; }
+    // PortNum, or -1 when the reply is too short to carry one.
+    int Result() const { return Size2 >= 2 ? Bytes[kPortNumAt] : -1; }
+    int DataBytes() const { return Size2 >= 3 ? Size2 - 2 : 0; }
+    const unsigned char* Data() const { return Bytes + kDataAt; }
+    const unsigned char* Status() const { return Bytes + kCountedAt + Counted(); }
+    unsigned char CheckSum() const { return Status()[kStatusBytes]; }
+    unsigned char EndMark() const { return Status()[kStatusBytes + 1]; }
 };
 
-bool Take(csRingBuffer& ring, unsigned char* destination, int count) {
-    return ring.Read(destination, count) == count;
-}
-
-bool TakeByte(csRingBuffer& ring, unsigned char* destination) {
-    return ring.ReadByte(destination) == 1;
-}
-
-// Takes one whole frame from the header on; kNoError when every field came.
-FrameError TakeFrame(csRingBuffer& ring, ReplyFrame& frame) {
-    unsigned char header[kHeaderBytes];
-    if (!Take(ring, header, kHeaderBytes)) {
-        return kShortHeader;
-    }
-    unsigned char sizes[3];
-    if (!Take(ring, sizes, 3)) {
-        return kShortSizes;
-    }
-    frame.Size1 = sizes[0];
-    frame.Size2 = sizes[1];
-    frame.CommandType = sizes[2];
-    if (frame.Size2 >= 2 && !TakeByte(ring, &frame.PortNum)) {
-        return kShortPortNum;
-    }
-    if (frame.Size2 >= 3 && !Take(ring, frame.Data, frame.Size2 - 2)) {
-        return kShortData;
-    }
-    if (!Take(ring, frame.Status, 6)) {
-        return kShortPortLeds;
-    }
-    if (!Take(ring, frame.Status + 6, 2)) {
-        return kShortPower;
-    }
-    if (!TakeByte(ring, &frame.Status[8])) {
-        return kShortModules;
-    }
-    if (!TakeByte(ring, &frame.Status[9])) {
-        return kShortStatus10;
-    }
-    if (!TakeByte(ring, &frame.CheckSum)) {
-        return kShortCheckSum;
-    }
-    if (!TakeByte(ring, &frame.EndMark)) {
-        return kShortEndMark;
+// The frame's fields in the order they are taken, each with the error its short take reports.
+// Returns the error of the first field that `taken` bytes do not cover.
+FrameError ShortTakeError(int size2, int taken) {
+    struct Field {
+        int bytes;
+        FrameError error;
+    };
+    const Field fields[] = {
+        {kHeaderBytes, kShortHeader},
+        {3, kShortSizes},
+        {size2 >= 2 ? 1 : 0, kShortPortNum},
+        {size2 >= 3 ? size2 - 2 : 0, kShortData},
+        {6, kShortPortLeds},
+        {2, kShortPower},
+        {1, kShortModules},
+        {1, kShortStatus10},
+        {1, kShortCheckSum},
+        {1, kShortEndMark},
+    };
+    int end = 0;
+    for (const Field& field : fields) {
+        end += field.bytes;
+        if (taken < end) {
+            return field.error;
+        }
     }
     return kNoError;
 }
 
+// Takes one whole frame from the header on in a single read; a short read leaves its bytes
+// taken, as field-by-field takes would, and names the first field that did not come.
+FrameError TakeFrame(csRingBuffer& ring, ReplyFrame& frame) {
+    const int length = frame.Length();
+    const int taken = ring.Read(frame.Bytes, length);
+    return taken == length ? kNoError : ShortTakeError(frame.Size2, taken);
+}
+
 unsigned char CountedSum(const ReplyFrame& frame) {
-    unsigned sum = frame.CommandType;
-    if (frame.Size2 >= 2) {
-        sum += frame.PortNum;
-    }
-    for (int i = 0; i < frame.Size2 - 2; ++i) {
-        sum += frame.Data[i];
+    const unsigned char* counted = frame.Bytes + kCountedAt;
+    unsigned sum = 0;
+    for (int i = 0; i < frame.Counted(); ++i) {
+        sum += counted[i];
     }
     return static_cast<unsigned char>(sum);
 }
@@ -132,9 +134,12 @@ int PowerCode(unsigned char bits, int bit) {
 // Status1..6: two LED bits a port; Status7/8: power bits; Status9: which modules are present.
 void DecodeStatus(const unsigned char* status, PORTSCRINFO& info) {
     for (int i = 0; i < 6; ++i) {
-        for (int k = 0; k < 4; ++k) {
-            info.PortLed[4 * i + k] = (status[i] >> (2 * k)) & 3;
-        }
+        const unsigned char leds = status[i];
+        int* port = info.PortLed + 4 * i;
+        port[0] = leds & 3;
+        port[1] = (leds >> 2) & 3;
+        port[2] = (leds >> 4) & 3;
+        port[3] = leds >> 6;
     }
     const unsigned char power = status[7];
     const unsigned char modules = status[8];
@@ -149,6 +154,17 @@ void DecodeStatus(const unsigned char* status, PORTSCRINFO& info) {
     info.PowerLed[8] = 0;
 }
 
+// The Data area as the decoders read it, 24 bytes, those that a short reply does not supply
+// as 0. A reply that supplies them all is read where it lies; only a short one is copied.
+const unsigned char* DecoderData(const ReplyFrame& frame, unsigned char (&padded)[kPortDataBytes]) {
+    if (frame.DataBytes() >= kPortDataBytes) {
+        return frame.Data();
+    }
+    std::fill(std::begin(padded), std::end(padded), 0);
+    std::copy(frame.Data(), frame.Data() + frame.DataBytes(), padded);
+    return padded;
+}
+
 const char* I2cText(int result) {
     if (result == 0) {
         return "TEST I2C SUCCESS!!";
@@ -156,12 +172,14 @@ const char* I2cText(int result) {
     return result == 1 ? "TEST I2C FAILURE!!" : "NO I2C DEVICE EXIST!!";
 }
 
-// What an accepted reply does beyond the status trailer. `result` is PortNum, or -1 when the
-// reply is too short to carry one; a test reply without a result does not report success.
-void ActOnReply(csBoardData& board, unsigned char code, int result, const unsigned char* data) {
-    switch (code) {
+// What an accepted reply does beyond the status trailer. A test reply too short to carry a
+// result (PortNum) does not report success.
+void ActOnReply(csBoardData& board, const ReplyFrame& frame) {
+    unsigned char padded[kPortDataBytes];
+    const int result = frame.Result();
+    switch (frame.CommandType()) {
         case RSP_PORT_STATUS:
-            csBoardData::DecodePortInfo(data, &board.PortScrInfo);
+            csBoardData::DecodePortInfo(DecoderData(frame, padded), &board.PortScrInfo);
             board.OnPortStatus(&board.PortScrInfo);
             break;
         case RSP_SET_CONFIGURATION:
@@ -180,7 +198,7 @@ void ActOnReply(csBoardData& board, unsigned char code, int result, const unsign
         case RSP_READ_CONFIGURATION:
             board.GetBoardPending = false;
             board.GetBoardTries = 0;
-            csBoardData::DecodeBoardConfig(data, &board.BoardConfig);
+            csBoardData::DecodeBoardConfig(DecoderData(frame, padded), &board.BoardConfig);
             board.OnBoardConfig(&board.BoardConfig);
             board.ShowMsg("Read configuration parameter done!!");
             break;
@@ -204,9 +222,12 @@ void csBoardData::DecodePortInfo(const unsigned char* data, PORTSCRINFO* info) {
     if (data == nullptr) {
         return;
     }
+    // A copy that the record's stores cannot alias, so the bytes are loaded once.
+    unsigned char codes[kPortDataBytes];
+    std::memcpy(codes, data, sizeof codes);
     for (int i = 0; i < kPortDataBytes; ++i) {
-        info->PortClass[i] = data[i] >> 4;
-        info->PortDetect[i] = data[i] & 0x0F;
+        info->PortClass[i] = codes[i] >> 4;
+        info->PortDetect[i] = codes[i] & 0x0F;
     }
 }
 
@@ -252,23 +273,23 @@ void csBoardData::ReceiveData() {
             return;
         }
         ReplyFrame frame;
+        frame.Size2 = size2;
         error = TakeFrame(ring, frame);
         if (error != kNoError) {
             continue;
         }
-        if (frame.EndMark != kEndMark) {
+        if (frame.EndMark() != kEndMark) {
             ShowMsg("ReadPoint= " + IntToStr(ring.GetReadPoint()));
             ShowMsg("WritePoint= " + IntToStr(ring.GetWritePoint()));
             error = kBadEndMark;
             continue;
         }
-        if (CountedSum(frame) != frame.CheckSum) {
+        if (CountedSum(frame) != frame.CheckSum()) {
             error = kBadCheckSum;
             continue;
         }
-        DecodeStatus(frame.Status, PortScrInfo);
-        const int result = frame.Size2 >= 2 ? frame.PortNum : -1;
-        ActOnReply(*this, frame.CommandType, result, frame.Data);
+        DecodeStatus(frame.Status(), PortScrInfo);
+        ActOnReply(*this, frame);
         return;
     }
 }

@@ -46,10 +46,11 @@ int csRingBuffer::Read(unsigned char* destination, int count) {
     if (count > kRingBytes) {
         return -1;
     }
-    if (ReadPoint == WritePoint || count <= 0) {
-        return ReadPoint == WritePoint ? 0 : count;
+    const int waiting = DataCount();
+    if (waiting == 0 || count <= 0) {
+        return waiting == 0 ? 0 : count;
     }
-    const int taken = count < DataCount() ? count : DataCount();
+    const int taken = count < waiting ? count : waiting;
     CopyOut(destination, taken);
     ReadPoint = Advance(ReadPoint, taken);
     return taken;
@@ -68,33 +69,40 @@ int csRingBuffer::Peek(unsigned char* destination, int count) const {
     if (count > kRingBytes) {
         return -1;
     }
-    if (ReadPoint == WritePoint || count <= 0) {
+    // The newest byte is never copied.
+    const int copyable = DataCount() - 1;
+    if (copyable <= 0 || count <= 0) {
         return 0;
     }
-    // The newest byte is never copied.
-    const int copied = count < DataCount() - 1 ? count : DataCount() - 1;
+    const int copied = count < copyable ? count : copyable;
     CopyOut(destination, copied);
     return copied;
 }
 
+// The candidates are the waiting bytes but the newest; each is looked at once, and only a
+// byte equal to the pattern's first is compared further.
 int csRingBuffer::FindHeader(const unsigned char* pattern, int length) {
     if (ReadPoint == WritePoint) {
         return 0;
     }
-    for (;;) {
-        ReadPoint = Next(ReadPoint);
-        if (ReadPoint == WritePoint) {
-            ReadPoint = Previous(ReadPoint);
-            return 0;
-        }
-        if (Buffer[ReadPoint] == pattern[0] && MatchHeader(ReadPoint, pattern, length) == 1) {
-            ReadPoint = Previous(ReadPoint);
+    for (int candidate = Seek(Next(ReadPoint), pattern[0]); candidate != WritePoint;
+         candidate = Seek(Next(candidate), pattern[0])) {
+        if (MatchHeader(candidate, pattern, length) == 1) {
+            ReadPoint = Previous(candidate);
             return 1;
         }
     }
+    ReadPoint = Previous(WritePoint);
+    return 0;
 }
 
 int csRingBuffer::MatchHeader(int position, const unsigned char* pattern, int length) const {
+    if (length > 1 && position + length <= kRingBytes) {
+        return std::memcmp(Buffer + position + 1, pattern + 1,
+                           static_cast<std::size_t>(length - 1)) == 0
+                   ? 1
+                   : 0;
+    }
     for (int i = 1; i < length; ++i) {
         position = Next(position);
         if (Buffer[position] != pattern[i]) {
@@ -104,17 +112,43 @@ int csRingBuffer::MatchHeader(int position, const unsigned char* pattern, int le
     return 1;
 }
 
+// The byte after a frame is most often the next header, so `from` itself is looked at before
+// the rest is searched in at most two runs of the array.
+int csRingBuffer::Seek(int from, unsigned char byte) const {
+    while (from != WritePoint) {
+        if (Buffer[from] == byte) {
+            return from;
+        }
+        from = Next(from);
+        const int runEnd = from <= WritePoint ? WritePoint : kRingBytes;
+        const void* hit = std::memchr(Buffer + from, byte, static_cast<std::size_t>(runEnd - from));
+        if (hit != nullptr) {
+            return static_cast<int>(static_cast<const unsigned char*>(hit) - Buffer);
+        }
+        from = runEnd == kRingBytes ? 0 : runEnd;
+    }
+    return WritePoint;
+}
+
 void csRingBuffer::CopyIn(const unsigned char* bytes, int count) {
     const int first = Next(WritePoint);
-    const int beforeEnd = count < kRingBytes - first ? count : kRingBytes - first;
-    std::memcpy(Buffer + first, bytes, static_cast<std::size_t>(beforeEnd));
-    std::memcpy(Buffer, bytes + beforeEnd, static_cast<std::size_t>(count - beforeEnd));
+    const int beforeEnd = kRingBytes - first;
+    if (count <= beforeEnd) {
+        std::memcpy(Buffer + first, bytes, static_cast<std::size_t>(count));
+    } else {
+        std::memcpy(Buffer + first, bytes, static_cast<std::size_t>(beforeEnd));
+        std::memcpy(Buffer, bytes + beforeEnd, static_cast<std::size_t>(count - beforeEnd));
+    }
     WritePoint = Advance(WritePoint, count);
 }
 
 void csRingBuffer::CopyOut(unsigned char* destination, int count) const {
     const int first = Next(ReadPoint);
-    const int beforeEnd = count < kRingBytes - first ? count : kRingBytes - first;
-    std::memcpy(destination, Buffer + first, static_cast<std::size_t>(beforeEnd));
-    std::memcpy(destination + beforeEnd, Buffer, static_cast<std::size_t>(count - beforeEnd));
+    const int beforeEnd = kRingBytes - first;
+    if (count <= beforeEnd) {
+        std::memcpy(destination, Buffer + first, static_cast<std::size_t>(count));
+    } else {
+        std::memcpy(destination, Buffer + first, static_cast<std::size_t>(beforeEnd));
+        std::memcpy(destination + beforeEnd, Buffer, static_cast<std::size_t>(count - beforeEnd));
+    }
 }

@@ -67,6 +67,9 @@ class csRingBuffer {
     }
     // Stores `count` (0..600) bytes after WritePoint and moves WritePoint to the last of them.
     void CopyIn(const unsigned char* bytes, int count);
+    // The first position from `from` on, before WritePoint, that holds `byte`; WritePoint when
+    // there is none.
+    int Seek(int from, unsigned char byte) const;
     // Copies `count` bytes from the positions after ReadPoint; count is at most DataCount().
     void CopyOut(unsigned char* destination, int count) const;
     static int Previous(int position) { return position == 0 ? kRingBytes - 1 : position - 1; }
