@@ -1,0 +1,558 @@
+// Figures of an operator's session against a bare window, in real time: the main window,
+// logged in and connected to eight simulated stations whose LEDs and classes keep changing,
+// with the "Port Status" page shown; and an empty window of the same client size shown as
+// long. Each phase runs in a child process of its own (this program started again with
+// --phase), so that each pays its own start-up and neither's peak hides the other's.
+//
+// Reported per phase: the CPU time over the measured period and the growth of the peak
+// resident set (VmHWM) from the moment the Qt application exists to the end of the phase. For
+// the main window the simulators' and the state changer's threads run in the same process; their
+// CPU time is taken out. Also the time from a port status reply of the shown station having
+// been written to the socket by its simulator to the end of the port page's Refresh.
+//
+// Usage: supervision_bench [--seconds N]   (default 60)
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Communication.h"
+#include "Forms.h"
+#include "InstallSettings.h"
+#include "LanMain.h"
+#include "StationSim.h"
+#include "Syslogin.h"
+#include "TestSeams.h"
+
+namespace {
+
+using stationsim::Clock;
+using Results = std::map<std::string, double>;
+using Sims = std::vector<std::unique_ptr<stationsim::StationSim>>;
+
+constexpr int kStations = 8;
+constexpr int kDefaultSeconds = 60;
+constexpr int kClientWidth = 903;
+constexpr int kClientHeight = 609;
+constexpr const char* kPassword = "pw24";  // the default first password of the settings file
+constexpr std::uint8_t kPortStatusReply = 0xA2;
+constexpr std::size_t kReplyCodeOffset = 5;
+constexpr auto kChangeEvery = std::chrono::milliseconds(500);
+constexpr auto kSetupLimit = std::chrono::seconds(20);
+constexpr int kEventSliceMs = 5;
+
+// --- Process figures.
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A /proc/self/status field in kB.
+double StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::strtod(line.c_str() + field.size() + 1, nullptr);
+        }
+    }
+    return 0;
+}
+
+std::set<int> ThreadIds() {
+    std::set<int> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ids.insert(std::stoi(entry.path().filename().string()));
+    }
+    return ids;
+}
+
+// CPU time a thread of this process has run, from the scheduler's account; 0 once it is gone.
+double TaskCpuMs(int tid) {
+    std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/schedstat");
+    double runNs = 0;
+    file >> runNs;
+    return runNs / 1e6;
+}
+
+double TasksCpuMs(const std::set<int>& tids) {
+    double sum = 0;
+    for (int tid : tids) {
+        sum += TaskCpuMs(tid);
+    }
+    return sum;
+}
+
+// Nearest rank.
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+void RunEventsFor(std::chrono::milliseconds period) {
+    QEventLoop loop;
+    QTimer::singleShot(period, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until `done` holds, looking every few milliseconds; false when the
+// set-up limit passed first.
+bool HandleEventsUntil(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + kSetupLimit;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done() || Clock::now() > deadline) {
+            loop.quit();
+        }
+    });
+    check.start(kEventSliceMs);
+    if (!done()) {
+        loop.exec();
+    }
+    return done();
+}
+
+// --- Reply to redraw.
+
+// Pairs the last port status reply written by the shown station's simulator with the next
+// Refresh of the page. Replies of one station are a poll round (about 1.2 s) apart, so a
+// Refresh belongs to the last reply written before it.
+class ReplyTimes {
+  public:
+    void Written(const stationsim::Bytes& bytes, Clock::time_point sent) {
+        if (bytes.size() <= kReplyCodeOffset || bytes[kReplyCodeOffset] != kPortStatusReply) {
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        if (measuring_) {
+            lastWrite_ = sent;
+            pending_ = true;
+            ++written_;
+        }
+    }
+    void Redrawn(Clock::time_point done) {
+        std::lock_guard lock(mutex_);
+        if (measuring_ && pending_) {
+            samplesUs_.push_back(
+                std::chrono::duration<double, std::micro>(done - lastWrite_).count());
+            pending_ = false;
+        }
+    }
+    void Measure(bool on) {
+        std::lock_guard lock(mutex_);
+        measuring_ = on;
+        pending_ = false;
+    }
+    std::vector<double> SamplesUs() const {
+        std::lock_guard lock(mutex_);
+        return samplesUs_;
+    }
+    std::size_t Written() const {
+        std::lock_guard lock(mutex_);
+        return written_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    bool measuring_ = false;
+    bool pending_ = false;
+    Clock::time_point lastWrite_;
+    std::size_t written_ = 0;
+    std::vector<double> samplesUs_;
+};
+
+// Stands in for the port page towards the shown station's link: forwards every call and
+// stamps the moment the page's Refresh has returned.
+class TimedPortView : public PortStatusView {
+  public:
+    TimedPortView(PortStatusView& page, ReplyTimes& times) : page_(page), times_(times) {}
+    void ClearDisplay() override { page_.ClearDisplay(); }
+    void SetBoardData(csBoardData* boardData) override { page_.SetBoardData(boardData); }
+    void SetModuleType(int moduleType) override { page_.SetModuleType(moduleType); }
+    void Refresh() override {
+        page_.Refresh();
+        times_.Redrawn(Clock::now());
+    }
+
+  private:
+    PortStatusView& page_;
+    ReplyTimes& times_;
+};
+
+// --- The stations.
+
+// A thread that now and then gives one port of every station a new LED, class and detection.
+class StateChanger {
+  public:
+    explicit StateChanger(Sims& sims) : sims_(sims), thread_([this] { Run(); }) {}
+    ~StateChanger() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+  private:
+    void Run() {
+        std::mt19937 random(24);
+        std::uniform_int_distribution<int> port(1, stationsim::kPortCount);
+        std::uniform_int_distribution<int> led(0, 3);
+        std::uniform_int_distribution<int> nibble(0, 15);
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, kChangeEvery, [this] { return stopping_; })) {
+            for (auto& sim : sims_) {
+                const int p = port(random);
+                sim->SetPortLed(p, static_cast<std::uint8_t>(led(random)));
+                sim->SetPortClass(p, static_cast<std::uint8_t>(nibble(random)),
+                                  static_cast<std::uint8_t>(nibble(random)));
+            }
+        }
+    }
+
+    Sims& sims_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// A working folder of its own with the station list and the installation settings; the login
+// creates pasw.psw with the default first password.
+class BenchFolder {
+  public:
+    explicit BenchFolder(const Sims& sims) {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("corvane-supervision-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        start_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+        std::ofstream("install.conf")
+            << InstallSettings::kDefaultPasswordKey << " = " << kPassword << "\n";
+        InstallSettings::UseFile((folder_ / "install.conf").string());
+        std::ofstream list("NetCfg.cfg", std::ios::binary);
+        for (std::size_t i = 0; i < sims.size(); ++i) {
+            list << "Station: " << i + 1 << "\r\nStName: S" << i + 1
+                 << "\r\nAddress: 127.0.0.1\r\nPort: " << sims[i]->Port() << "\r\n";
+        }
+    }
+    ~BenchFolder() {
+        std::filesystem::current_path(start_);
+        std::filesystem::remove_all(folder_);
+    }
+
+  private:
+    std::filesystem::path folder_;
+    std::filesystem::path start_;
+};
+
+void QueueLogin() {
+    TestSeams::QueueModalAction([](TForm& form) {
+        auto& login = dynamic_cast<TFormLogin&>(form);
+        login.PSW->SetText(kPassword);
+        login.Button1->Click();
+    });
+}
+
+// Shows the window and logs in as its first activation would; the offscreen platform
+// activates no window by itself.
+bool LogIn(TFormLanMain& window) {
+    window.Show();
+    QueueLogin();
+    window.Login1->Click();
+    return window.gui1->Visible();
+}
+
+bool AllConnected(const TFormLanMain& window) {
+    for (int i = 0; i < kStations; ++i) {
+        if (window.ReportedState(i) != TFmComm::lsConnected) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- The phases, each in its own process. Both print "key=value" lines.
+
+void Print(const Results& results) {
+    for (const auto& [key, value] : results) {
+        std::printf("%s=%.6f\n", key.c_str(), value);
+    }
+    std::fflush(stdout);
+}
+
+int EmptyPhase(std::chrono::milliseconds period) {
+    Application->Initialize();
+    Results results{{"hwm_start_kb", StatusKb("VmHWM")}};
+    {
+        TForm form(nullptr);
+        form.SetClientSize(kClientWidth, kClientHeight);
+        form.Show();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double cpuStart = ProcessCpuMs();
+        RunEventsFor(period);
+        results["cpu_ms"] = ProcessCpuMs() - cpuStart;
+        results["hwm_end_kb"] = StatusKb("VmHWM");
+    }
+    Application->Shutdown();
+    Print(results);
+    return 0;
+}
+
+Sims MakeSims() {
+    Sims sims;
+    for (int i = 0; i < kStations; ++i) {
+        sims.push_back(std::make_unique<stationsim::StationSim>());
+    }
+    return sims;
+}
+
+std::set<int> ThreadsSince(const std::set<int>& before) {
+    std::set<int> added;
+    for (int tid : ThreadIds()) {
+        if (before.count(tid) == 0) {
+            added.insert(tid);
+        }
+    }
+    return added;
+}
+
+// What the main phase runs beside the window: the simulators, the working folder and the
+// state changer, and the threads they added to the process.
+struct Stations {
+    std::set<int> before = ThreadIds();
+    Sims sims = MakeSims();
+    BenchFolder folder{sims};
+    StateChanger changer{sims};
+    std::set<int> harness = ThreadsSince(before);
+};
+
+bool LogInAndConnect(TFormLanMain& window) {
+    if (!LogIn(window)) {
+        std::fprintf(stderr, "the login was not accepted\n");
+        return false;
+    }
+    window.ConnectAll();
+    if (!HandleEventsUntil([&] { return AllConnected(window); })) {
+        std::fprintf(stderr, "not every station connected\n");
+        return false;
+    }
+    return true;
+}
+
+void AddLatencies(const ReplyTimes& times, Results& results) {
+    const std::vector<double> samples = times.SamplesUs();
+    results["replies"] = static_cast<double>(times.Written());
+    results["samples"] = static_cast<double>(samples.size());
+    results["p50_us"] = Percentile(samples, 0.50);
+    results["p99_us"] = Percentile(samples, 0.99);
+    results["max_us"] = Percentile(samples, 1.0);
+}
+
+// Shows the port page, puts the timed view between the shown station's link and the page,
+// and runs the period.
+void MeasureSession(TFormLanMain& window, Stations& stations, std::chrono::milliseconds period,
+                    Results& results) {
+    window.BitBtnPortStatus->Click();
+    TFmComm* shown = window.ShownLink();
+    stationsim::StationSim& sim =
+        *stations.sims[static_cast<std::size_t>(window.SelectedStation())];
+    ReplyTimes times;
+    TimedPortView timed(*shown->PortScr, times);
+    PortStatusView* page = shown->PortScr;
+    shown->PortScr = &timed;
+    sim.SetWriteListener([&times](const stationsim::Bytes& bytes, Clock::time_point sent) {
+        times.Written(bytes, sent);
+    });
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+
+    const double cpuStart = ProcessCpuMs();
+    const double mainStart = ThreadCpuMs();
+    const double harnessStart = TasksCpuMs(stations.harness);
+    times.Measure(true);
+    RunEventsFor(period);
+    times.Measure(false);
+    const double harnessCpu = TasksCpuMs(stations.harness) - harnessStart;
+    const double processCpu = ProcessCpuMs() - cpuStart;
+    results["main_thread_cpu_ms"] = ThreadCpuMs() - mainStart;
+    results["process_cpu_ms"] = processCpu;
+    results["harness_cpu_ms"] = harnessCpu;
+    results["cpu_ms"] = processCpu - harnessCpu;
+    results["hwm_end_kb"] = StatusKb("VmHWM");
+    results["still_shown"] = window.ShownLink() == shown ? 1 : 0;
+
+    sim.SetWriteListener({});
+    shown->PortScr = page;
+    AddLatencies(times, results);
+}
+
+int MainPhase(std::chrono::milliseconds period) {
+    TestSeams::UseScriptedModals();
+    Application->Initialize();
+    Results results{{"hwm_start_kb", StatusKb("VmHWM")}};
+    bool measured = false;
+    {
+        Stations stations;
+        auto window = std::make_unique<TFormLanMain>(nullptr);
+        if (LogInAndConnect(*window)) {
+            MeasureSession(*window, stations, period, results);
+            measured = true;
+        }
+    }
+    Application->Shutdown();
+    Print(results);
+    return measured ? 0 : 1;
+}
+
+// --- The parent: runs both phases and reports.
+
+bool RunChild(const char* phase, int seconds, Results& results) {
+    int out[2];
+    if (pipe(out) != 0) {
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const std::string secondsText = std::to_string(seconds);
+        execl("/proc/self/exe", "supervision_bench", "--phase", phase, "--seconds",
+              secondsText.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos) {
+            results[line.substr(0, equals)] = std::strtod(line.c_str() + equals + 1, nullptr);
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double Ratio(double a, double b) {
+    return b > 0 ? a / b : 0;
+}
+
+void Report(int seconds, Results& empty, Results& main) {
+    const double emptyGrowth = empty["hwm_end_kb"] - empty["hwm_start_kb"];
+    const double mainGrowth = main["hwm_end_kb"] - main["hwm_start_kb"];
+    std::printf("Measured period: %d s per phase, real time, offscreen, %ld cores\n\n", seconds,
+                sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf(
+        "CPU over the period (ms)         empty %10.1f   main %10.1f   ratio %8.2f"
+        "   (aim <= 1.2)\n",
+        empty["cpu_ms"], main["cpu_ms"], Ratio(main["cpu_ms"], empty["cpu_ms"]));
+    std::printf("  main: process %.1f, less simulators and state changer %.1f; main thread %.1f\n",
+                main["process_cpu_ms"], main["harness_cpu_ms"], main["main_thread_cpu_ms"]);
+    std::printf(
+        "Peak RSS growth over phase (kB)  empty %10.0f   main %10.0f   ratio %8.2f"
+        "   (aim <= 1.3)\n",
+        emptyGrowth, mainGrowth, Ratio(mainGrowth, emptyGrowth));
+    std::printf("Peak RSS of the process (kB)     empty %10.0f   main %10.0f   ratio %8.2f\n",
+                empty["hwm_end_kb"], main["hwm_end_kb"],
+                Ratio(main["hwm_end_kb"], empty["hwm_end_kb"]));
+    std::printf(
+        "  growth is from the Qt application's creation to the end of the phase; the main\n"
+        "  phase's includes its eight in-process simulators\n\n");
+    std::printf("Reply to redraw, shown station: %.0f samples of %.0f port status replies%s\n",
+                main["samples"], main["replies"],
+                main["still_shown"] == 1 ? "" : " (the shown station changed!)");
+    std::printf("  p50 %.1f us   p99 %.1f us   max %.1f us   (aim: p99 < 1000 us)\n",
+                main["p50_us"], main["p99_us"], main["max_us"]);
+    std::printf(
+        "  from the moment the simulator's send() of the reply returned (the bytes are in\n"
+        "  the loopback socket) to the return of the port page's Refresh: the event\n"
+        "  loop's wake-up on the socket, the read, the ring, the frame parse and the\n"
+        "  page's update of its changed LEDs and texts. Qt's later paint of the window\n"
+        "  is not in it.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int seconds = kDefaultSeconds;
+    std::string phase;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--seconds") == 0) {
+            seconds = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--phase") == 0) {
+            phase = argv[i + 1];
+        }
+    }
+    const std::chrono::milliseconds period(seconds * 1000);
+    if (phase == "empty") {
+        return EmptyPhase(period);
+    }
+    if (phase == "main") {
+        return MainPhase(period);
+    }
+    Results empty;
+    Results session;
+    const bool emptyDone = RunChild("empty", seconds, empty);
+    const bool mainDone = RunChild("main", seconds, session);
+    if (!emptyDone || !mainDone) {
+        std::fprintf(stderr, "a phase failed: empty %s, main %s\n", emptyDone ? "ok" : "failed",
+                     mainDone ? "ok" : "failed");
+        return 1;
+    }
+    Report(seconds, empty, session);
+    return 0;
+}
