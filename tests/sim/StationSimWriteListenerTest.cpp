@@ -1,6 +1,7 @@
 // The simulator's report of its writes: what went out, whole, and when the send returned.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -22,16 +23,28 @@ class WriteListener : public SimFixture {
         sim.SetWriteListener([this](const Bytes& bytes, Clock::time_point sent) {
             std::lock_guard lock(mutex_);
             writes_.emplace_back(bytes, sent);
+            reported_.notify_all();
         });
     }
+
+    // The listener runs on the simulator's thread: it must be gone before the record is.
+    void TearDown() override { sim.SetWriteListener({}); }
 
     std::vector<std::pair<Bytes, Clock::time_point>> Writes() {
         std::lock_guard lock(mutex_);
         return writes_;
     }
 
+    // The client can hold a write's bytes before the simulator has reported that write.
+    std::vector<std::pair<Bytes, Clock::time_point>> WaitForWrites(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        reported_.wait_for(lock, 5s, [&] { return writes_.size() >= count; });
+        return writes_;
+    }
+
   private:
     std::mutex mutex_;
+    std::condition_variable reported_;
     std::vector<std::pair<Bytes, Clock::time_point>> writes_;
 };
 
@@ -40,7 +53,7 @@ TEST_F(WriteListener, ReportsAReplyWholeBetweenTheRequestAndItsArrival) {
     const std::string answer = Ask(kGetPortStatus, kPortStatusReplyBytes);
     const Clock::time_point arrived = Clock::now();
 
-    const auto writes = Writes();
+    const auto writes = WaitForWrites(1);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(ToHex(writes[0].first), answer);
     EXPECT_GE(writes[0].second, asked);
@@ -51,7 +64,7 @@ TEST_F(WriteListener, ReportsEachPartOfASplitReplyInOrder) {
     sim.SplitNextReply(2, 1ms);
     const std::string answer = Ask(kGetPortStatus, kPortStatusReplyBytes);
 
-    const auto writes = Writes();
+    const auto writes = WaitForWrites(2);
     ASSERT_EQ(writes.size(), 2u);
     Bytes joined = writes[0].first;
     joined.insert(joined.end(), writes[1].first.begin(), writes[1].first.end());

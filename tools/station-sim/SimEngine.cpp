@@ -269,6 +269,7 @@ void StationSim::Engine::Write(Bytes bytes) {
 void StationSim::Engine::Flush() {
     while (clientFd_ >= 0 && !output_.empty() && output_.front().due <= Clock::now()) {
         Chunk& chunk = output_.front();
+        const Clock::time_point handedOver = Clock::now();
         const ssize_t n = send(clientFd_, chunk.bytes.data() + chunk.sent,
                                chunk.bytes.size() - chunk.sent, MSG_NOSIGNAL);
         if (n < 0) {
@@ -285,7 +286,7 @@ void StationSim::Engine::Flush() {
             return;
         }
         if (writeListener_) {
-            writeListener_(chunk.bytes, Clock::now());
+            writeListener_(chunk.bytes, handedOver);
         }
         output_.pop_front();
     }

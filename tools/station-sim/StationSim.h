@@ -99,7 +99,8 @@ class StationSim {
     // "reset by the station", "refusing connections", "listening again", "cannot listen again".
     using EventListener = std::function<void(const std::string& line)>;
     // Called on the simulator's thread each time a write (a reply, or one part of a split
-    // one) has gone to the socket whole: its bytes and the moment the last send() returned.
+    // one) has gone to the socket whole: its bytes and the moment its last send() began, which
+    // comes before the client can hold the last byte.
     // The listener must not call back into the simulator.
     using WriteListener = std::function<void(const Bytes& bytes, Clock::time_point sent)>;
 
