@@ -23,6 +23,7 @@ constexpr unsigned char kEndMark = 0x55;
 constexpr int kStatusBytes = 10;
 constexpr int kPortDataBytes = 24;
 constexpr int kConfigDataBytes = 12;
+constexpr int kVectorPorts = 32;  // the 24 ports rounded up to whole 16-byte vectors
 
 // Why an attempt failed, as the status log reports it. A short take can only happen for a
 // frame whose Size2 is 0, which is taken one byte further than awaited.
@@ -63,10 +64,13 @@ constexpr int kCountedAt = 5;  // CommandType, the first byte under the checksum
 constexpr int kPortNumAt = 6;
 constexpr int kDataAt = 7;
 
-// One frame as taken from the ring, from the header on.
+// One frame as taken from the ring, from the header on. Its bytes are read where they lie in
+// the ring, or in Spill where the frame runs across the end of the array; they stay valid
+// until the next append, so everything is read from them before a hook or ShowMsg runs.
 struct ReplyFrame {
     int Size2 = 0;
-    unsigned char Bytes[kMaxFrameBytes];
+    const unsigned char* Bytes = nullptr;
+    unsigned char Spill[kMaxFrameBytes];
 
     // CommandType is taken even when Size2 is 0, so the checksum always covers at least it.
     int Counted() const { return Size2 == 0 ? 1 : Size2; }
@@ -110,12 +114,16 @@ FrameError ShortTakeError(int size2, int taken) {
     return kNoError;
 }
 
-// Takes one whole frame from the header on in a single read; a short read leaves its bytes
-// taken, as field-by-field takes would, and names the first field that did not come.
+// Takes one whole frame from the header on at once. A short take (only a frame whose Size2
+// is 0 can be one byte short) leaves what came taken, as field-by-field takes would, and
+// names the first field that did not come.
 FrameError TakeFrame(csRingBuffer& ring, ReplyFrame& frame) {
     const int length = frame.Length();
-    const int taken = ring.Read(frame.Bytes, length);
-    return taken == length ? kNoError : ShortTakeError(frame.Size2, taken);
+    if (ring.DataCount() < length) {
+        return ShortTakeError(frame.Size2, ring.Read(frame.Spill, length));
+    }
+    frame.Bytes = ring.TakeInPlace(length, frame.Spill);
+    return kNoError;
 }
 
 unsigned char CountedSum(const ReplyFrame& frame) {
@@ -222,13 +230,18 @@ void csBoardData::DecodePortInfo(const unsigned char* data, PORTSCRINFO* info) {
     if (data == nullptr) {
         return;
     }
-    // A copy that the record's stores cannot alias, so the bytes are loaded once.
-    unsigned char codes[kPortDataBytes];
-    std::memcpy(codes, data, sizeof codes);
-    for (int i = 0; i < kPortDataBytes; ++i) {
-        info->PortClass[i] = codes[i] >> 4;
-        info->PortDetect[i] = codes[i] & 0x0F;
+    // Worked on local copies padded to whole vectors, which the record cannot alias, so the
+    // compiler handles the ports in vectors, not one by one.
+    unsigned char codes[kVectorPorts] = {};
+    std::memcpy(codes, data, kPortDataBytes);
+    int classes[kVectorPorts];
+    int detects[kVectorPorts];
+    for (int i = 0; i < kVectorPorts; ++i) {
+        classes[i] = codes[i] >> 4;
+        detects[i] = codes[i] & 0x0F;
     }
+    std::memcpy(info->PortClass, classes, sizeof info->PortClass);
+    std::memcpy(info->PortDetect, detects, sizeof info->PortDetect);
 }
 
 void csBoardData::DecodeBoardConfig(const unsigned char* data, BOARDSETINFO* config) {
