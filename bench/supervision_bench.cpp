@@ -11,6 +11,7 @@
 // been written to the socket by its simulator to the end of the port page's Refresh.
 //
 // Usage: supervision_bench [--seconds N]   (default 60)
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +78,17 @@ double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Ms(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
+
+// The calling thread's CPU time in user mode and in the kernel.
+std::pair<double, double> ThreadUserSystemMs() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {Ms(usage.ru_utime), Ms(usage.ru_stime)};
 }
 
 // A /proc/self/status field in kB.
@@ -152,9 +164,11 @@ bool HandleEventsUntil(const std::function<bool()>& done) {
 
 // --- Reply to redraw.
 
-// Pairs the last port status reply written by the shown station's simulator with the next
-// Refresh of the page. Replies of one station are a poll round (about 1.2 s) apart, so a
-// Refresh belongs to the last reply written before it.
+// The port status replies written by the shown station's simulator and the Refreshes of the
+// page. The simulator reports a write only after its send() returns, and the program may have
+// handled the reply by then, so the two are paired on their stamps once the period is over:
+// each Refresh with the last reply written before it, each reply at most once. Replies of one
+// station are a poll round (about 1.2 s) apart.
 class ReplyTimes {
   public:
     void Written(const stationsim::Bytes& bytes, Clock::time_point sent) {
@@ -163,40 +177,51 @@ class ReplyTimes {
         }
         std::lock_guard lock(mutex_);
         if (measuring_) {
-            lastWrite_ = sent;
-            pending_ = true;
-            ++written_;
+            writes_.push_back(sent);
         }
     }
     void Redrawn(Clock::time_point done) {
         std::lock_guard lock(mutex_);
-        if (measuring_ && pending_) {
-            samplesUs_.push_back(
-                std::chrono::duration<double, std::micro>(done - lastWrite_).count());
-            pending_ = false;
+        if (measuring_) {
+            redraws_.push_back(done);
         }
     }
     void Measure(bool on) {
         std::lock_guard lock(mutex_);
         measuring_ = on;
-        pending_ = false;
+    }
+    std::size_t Replies() const {
+        std::lock_guard lock(mutex_);
+        return writes_.size();
+    }
+    std::size_t Redraws() const {
+        std::lock_guard lock(mutex_);
+        return redraws_.size();
     }
     std::vector<double> SamplesUs() const {
         std::lock_guard lock(mutex_);
-        return samplesUs_;
-    }
-    std::size_t Written() const {
-        std::lock_guard lock(mutex_);
-        return written_;
+        std::vector<Clock::time_point> writes = writes_;
+        std::sort(writes.begin(), writes.end());
+        std::vector<double> samples;
+        std::ptrdiff_t lastPaired = -1;
+        for (const Clock::time_point done : redraws_) {
+            const auto next = std::upper_bound(writes.begin(), writes.end(), done);
+            const std::ptrdiff_t reply = (next - writes.begin()) - 1;
+            if (reply > lastPaired) {
+                const auto index = static_cast<std::size_t>(reply);
+                samples.push_back(
+                    std::chrono::duration<double, std::micro>(done - writes[index]).count());
+                lastPaired = reply;
+            }
+        }
+        return samples;
     }
 
   private:
     mutable std::mutex mutex_;
     bool measuring_ = false;
-    bool pending_ = false;
-    Clock::time_point lastWrite_;
-    std::size_t written_ = 0;
-    std::vector<double> samplesUs_;
+    std::vector<Clock::time_point> writes_;
+    std::vector<Clock::time_point> redraws_;
 };
 
 // Stands in for the port page towards the shown station's link: forwards every call and
@@ -382,7 +407,8 @@ bool LogInAndConnect(TFormLanMain& window) {
 
 void AddLatencies(const ReplyTimes& times, Results& results) {
     const std::vector<double> samples = times.SamplesUs();
-    results["replies"] = static_cast<double>(times.Written());
+    results["replies"] = static_cast<double>(times.Replies());
+    results["redraws"] = static_cast<double>(times.Redraws());
     results["samples"] = static_cast<double>(samples.size());
     results["p50_us"] = Percentile(samples, 0.50);
     results["p99_us"] = Percentile(samples, 0.99);
@@ -408,6 +434,7 @@ void MeasureSession(TFormLanMain& window, Stations& stations, std::chrono::milli
 
     const double cpuStart = ProcessCpuMs();
     const double mainStart = ThreadCpuMs();
+    const auto [userStart, systemStart] = ThreadUserSystemMs();
     const double harnessStart = TasksCpuMs(stations.harness);
     times.Measure(true);
     RunEventsFor(period);
@@ -415,6 +442,9 @@ void MeasureSession(TFormLanMain& window, Stations& stations, std::chrono::milli
     const double harnessCpu = TasksCpuMs(stations.harness) - harnessStart;
     const double processCpu = ProcessCpuMs() - cpuStart;
     results["main_thread_cpu_ms"] = ThreadCpuMs() - mainStart;
+    const auto [userEnd, systemEnd] = ThreadUserSystemMs();
+    results["main_user_ms"] = userEnd - userStart;
+    results["main_system_ms"] = systemEnd - systemStart;
     results["process_cpu_ms"] = processCpu;
     results["harness_cpu_ms"] = harnessCpu;
     results["cpu_ms"] = processCpu - harnessCpu;
@@ -490,32 +520,37 @@ double Ratio(double a, double b) {
     return b > 0 ? a / b : 0;
 }
 
-void Report(int seconds, Results& empty, Results& main) {
+void Report(int seconds, Results& empty, Results& session) {
     const double emptyGrowth = empty["hwm_end_kb"] - empty["hwm_start_kb"];
-    const double mainGrowth = main["hwm_end_kb"] - main["hwm_start_kb"];
+    const double sessionGrowth = session["hwm_end_kb"] - session["hwm_start_kb"];
     std::printf("Measured period: %d s per phase, real time, offscreen, %ld cores\n\n", seconds,
                 sysconf(_SC_NPROCESSORS_ONLN));
     std::printf(
         "CPU over the period (ms)         empty %10.1f   main %10.1f   ratio %8.2f"
         "   (aim <= 1.2)\n",
-        empty["cpu_ms"], main["cpu_ms"], Ratio(main["cpu_ms"], empty["cpu_ms"]));
-    std::printf("  main: process %.1f, less simulators and state changer %.1f; main thread %.1f\n",
-                main["process_cpu_ms"], main["harness_cpu_ms"], main["main_thread_cpu_ms"]);
+        empty["cpu_ms"], session["cpu_ms"], Ratio(session["cpu_ms"], empty["cpu_ms"]));
+    std::printf(
+        "  main: process %.1f, less simulators and state changer %.1f; main thread %.1f"
+        " (user %.0f, kernel %.0f)\n",
+        session["process_cpu_ms"], session["harness_cpu_ms"], session["main_thread_cpu_ms"],
+        session["main_user_ms"], session["main_system_ms"]);
     std::printf(
         "Peak RSS growth over phase (kB)  empty %10.0f   main %10.0f   ratio %8.2f"
         "   (aim <= 1.3)\n",
-        emptyGrowth, mainGrowth, Ratio(mainGrowth, emptyGrowth));
+        emptyGrowth, sessionGrowth, Ratio(sessionGrowth, emptyGrowth));
     std::printf("Peak RSS of the process (kB)     empty %10.0f   main %10.0f   ratio %8.2f\n",
-                empty["hwm_end_kb"], main["hwm_end_kb"],
-                Ratio(main["hwm_end_kb"], empty["hwm_end_kb"]));
+                empty["hwm_end_kb"], session["hwm_end_kb"],
+                Ratio(session["hwm_end_kb"], empty["hwm_end_kb"]));
     std::printf(
         "  growth is from the Qt application's creation to the end of the phase; the main\n"
         "  phase's includes its eight in-process simulators\n\n");
-    std::printf("Reply to redraw, shown station: %.0f samples of %.0f port status replies%s\n",
-                main["samples"], main["replies"],
-                main["still_shown"] == 1 ? "" : " (the shown station changed!)");
+    std::printf(
+        "Reply to redraw, shown station: %.0f pairs of %.0f port status replies and %.0f"
+        " Refreshes%s\n",
+        session["samples"], session["replies"], session["redraws"],
+        session["still_shown"] == 1 ? "" : " (the shown station changed!)");
     std::printf("  p50 %.1f us   p99 %.1f us   max %.1f us   (aim: p99 < 1000 us)\n",
-                main["p50_us"], main["p99_us"], main["max_us"]);
+                session["p50_us"], session["p99_us"], session["max_us"]);
     std::printf(
         "  from the moment the simulator's send() of the reply returned (the bytes are in\n"
         "  the loopback socket) to the return of the port page's Refresh: the event\n"
