@@ -7,8 +7,8 @@
 // Reported per phase: the CPU time over the measured period and the growth of the peak
 // resident set (VmHWM) from the moment the Qt application exists to the end of the phase. For
 // the main window the simulators' and the state changer's threads run in the same process; their
-// CPU time is taken out. Also the time from a port status reply of the shown station having
-// been written to the socket by its simulator to the end of the port page's Refresh.
+// CPU time is taken out. Also the time from a port status reply of the shown station being
+// written to the socket by its simulator to the end of the port page's Refresh.
 //
 // Usage: supervision_bench [--seconds N]   (default 60)
 #include <sys/resource.h>
@@ -552,11 +552,11 @@ void Report(int seconds, Results& empty, Results& session) {
     std::printf("  p50 %.1f us   p99 %.1f us   max %.1f us   (aim: p99 < 1000 us)\n",
                 session["p50_us"], session["p99_us"], session["max_us"]);
     std::printf(
-        "  from the moment the simulator's send() of the reply returned (the bytes are in\n"
-        "  the loopback socket) to the return of the port page's Refresh: the event\n"
-        "  loop's wake-up on the socket, the read, the ring, the frame parse and the\n"
-        "  page's update of its changed LEDs and texts. Qt's later paint of the window\n"
-        "  is not in it.\n");
+        "  from the moment the simulator began the send() that put the reply's last byte\n"
+        "  on the loopback socket to the return of the port page's Refresh: the kernel's\n"
+        "  delivery, the event loop's wake-up on the socket, the read, the ring, the frame\n"
+        "  parse and the page's update of its changed LEDs and texts. Qt's later paint of\n"
+        "  the window is not in it.\n");
 }
 
 }  // namespace
