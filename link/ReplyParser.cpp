@@ -23,7 +23,7 @@ constexpr unsigned char kEndMark = 0x55;
 constexpr int kStatusBytes = 10;
 constexpr int kPortDataBytes = 24;
 constexpr int kConfigDataBytes = 12;
-constexpr int kVectorPorts = 32;  // the 24 ports rounded up to whole 16-byte vectors
+constexpr int kVectorPorts = 16;  // the ports of one 16-byte vector of Data
 
 // Why an attempt failed, as the status log reports it. A short take can only happen for a
 // frame whose Size2 is 0, which is taken one byte further than awaited.
@@ -173,6 +173,16 @@ const unsigned char* DecoderData(const ReplyFrame& frame, unsigned char (&padded
     return padded;
 }
 
+// The class (high four bits) and detection (low four bits) codes of kVectorPorts ports. The
+// three areas must not overlap, which lets the compiler work on whole vectors.
+void SplitCodes(const unsigned char* __restrict data, int* __restrict classes,
+                int* __restrict detects) {
+    for (int i = 0; i < kVectorPorts; ++i) {
+        classes[i] = data[i] >> 4;
+        detects[i] = data[i] & 0x0F;
+    }
+}
+
 const char* I2cText(int result) {
     if (result == 0) {
         return "TEST I2C SUCCESS!!";
@@ -230,18 +240,11 @@ void csBoardData::DecodePortInfo(const unsigned char* data, PORTSCRINFO* info) {
     if (data == nullptr) {
         return;
     }
-    // Worked on local copies padded to whole vectors, which the record cannot alias, so the
-    // compiler handles the ports in vectors, not one by one.
-    unsigned char codes[kVectorPorts] = {};
-    std::memcpy(codes, data, kPortDataBytes);
-    int classes[kVectorPorts];
-    int detects[kVectorPorts];
-    for (int i = 0; i < kVectorPorts; ++i) {
-        classes[i] = codes[i] >> 4;
-        detects[i] = codes[i] & 0x0F;
-    }
-    std::memcpy(info->PortClass, classes, sizeof info->PortClass);
-    std::memcpy(info->PortDetect, detects, sizeof info->PortDetect);
+    // Ports 1-16 and 9-24: two runs of whole vectors; ports 9-16 get the same codes twice.
+    SplitCodes(data, info->PortClass, info->PortDetect);
+    SplitCodes(data + kPortDataBytes - kVectorPorts,
+               info->PortClass + kPortDataBytes - kVectorPorts,
+               info->PortDetect + kPortDataBytes - kVectorPorts);
 }
 
 void csBoardData::DecodeBoardConfig(const unsigned char* data, BOARDSETINFO* config) {
