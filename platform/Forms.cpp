@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include "Menus.h"
 #include "ModalSeamsDetail.h"
@@ -74,7 +75,18 @@ void TForm::SetFixedBorder() {
 }
 
 void TForm::CenterOnScreen() {
-    setAttribute(Qt::WA_Moved, false);
+    centred_ = true;
+}
+
+// Places a centred form in the middle of its screen's free area, frame and all.
+void TForm::PlaceCentred() {
+    if (!centred_ || screen() == nullptr) {
+        return;
+    }
+    const QRect area = screen()->availableGeometry();
+    const QSize frame = frameGeometry().size().expandedTo(size());
+    move(area.x() + (area.width() - frame.width()) / 2,
+         area.y() + (area.height() - frame.height()) / 2);
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
@@ -90,6 +102,7 @@ void TForm::SetMenu(TMainMenu* menu) {
 }
 
 void TForm::Show() {
+    PlaceCentred();
     SetVisible(true);
     raise();
     activateWindow();
@@ -135,6 +148,7 @@ void TForm::RunModalLoop() {
 
 // The queued action plays the operator; what it leaves open is closed as by the close box.
 void TForm::RunScriptedModal() {
+    PlaceCentred();
     SetVisible(true);  // no focus request: nothing may arrive after the run has ended
     if (auto action = TestSeamsDetail::TakeModalAction()) {
         Application->RunHandler([&] { action(*this); });

@@ -69,12 +69,14 @@ class TForm : public QMainWindow, public TControl {
     void CloseModeless();
     void RunModalLoop();
     void RunScriptedModal();
+    void PlaceCentred();
 
     QWidget* client_;
     TMainMenu* menu_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
     bool modal_ = false;
     bool closing_ = false;
+    bool centred_ = false;
     TModalResult modalResult_ = mrNone;
 };
 

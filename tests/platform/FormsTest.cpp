@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -186,6 +188,16 @@ TEST_F(FormsTest, ClientAreaLiesBelowTheMenuBar) {
     control->SetPosition(678, 120);
     EXPECT_EQ(control->Left(), 678);
     EXPECT_EQ(control->Top(), 120);
+}
+
+TEST_F(FormsTest, CentredFormIsShownInTheMiddleOfItsScreen) {
+    dialog->SetClientSize(257, 153);
+    dialog->CenterOnScreen();
+    dialog->Show();
+    const QRect area = dialog->screen()->availableGeometry();
+    const QRect frame = dialog->frameGeometry();
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 2);
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 2);
 }
 
 TEST_F(FormsTest, OwnedFormIsAWindowOfItsOwnDestroyedWithItsOwner) {
