@@ -103,6 +103,14 @@ double StatusKb(const std::string& field) {
     return 0;
 }
 
+// The peak and the present resident set, the latter split into anonymous and file-backed
+// pages (heap and stacks; libraries and fonts), under `prefix`.
+void AddMemory(const std::string& prefix, Results& results) {
+    results[prefix + "hwm_kb"] = StatusKb("VmHWM");
+    results[prefix + "anon_kb"] = StatusKb("RssAnon");
+    results[prefix + "file_kb"] = StatusKb("RssFile");
+}
+
 std::set<int> ThreadIds() {
     std::set<int> ids;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
@@ -180,10 +188,11 @@ class ReplyTimes {
             writes_.push_back(sent);
         }
     }
-    void Redrawn(Clock::time_point done) {
+    void Redrawn(Clock::time_point start, Clock::time_point done) {
         std::lock_guard lock(mutex_);
         if (measuring_) {
             redraws_.push_back(done);
+            refreshUs_.push_back(std::chrono::duration<double, std::micro>(done - start).count());
         }
     }
     void Measure(bool on) {
@@ -197,6 +206,11 @@ class ReplyTimes {
     std::size_t Redraws() const {
         std::lock_guard lock(mutex_);
         return redraws_.size();
+    }
+    // How long each Refresh itself took.
+    std::vector<double> RefreshUs() const {
+        std::lock_guard lock(mutex_);
+        return refreshUs_;
     }
     std::vector<double> SamplesUs() const {
         std::lock_guard lock(mutex_);
@@ -222,6 +236,7 @@ class ReplyTimes {
     bool measuring_ = false;
     std::vector<Clock::time_point> writes_;
     std::vector<Clock::time_point> redraws_;
+    std::vector<double> refreshUs_;
 };
 
 // Stands in for the port page towards the shown station's link: forwards every call and
@@ -233,8 +248,9 @@ class TimedPortView : public PortStatusView {
     void SetBoardData(csBoardData* boardData) override { page_.SetBoardData(boardData); }
     void SetModuleType(int moduleType) override { page_.SetModuleType(moduleType); }
     void Refresh() override {
+        const Clock::time_point start = Clock::now();
         page_.Refresh();
-        times_.Redrawn(Clock::now());
+        times_.Redrawn(start, Clock::now());
     }
 
   private:
@@ -348,7 +364,8 @@ void Print(const Results& results) {
 
 int EmptyPhase(std::chrono::milliseconds period) {
     Application->Initialize();
-    Results results{{"hwm_start_kb", StatusKb("VmHWM")}};
+    Results results;
+    AddMemory("start_", results);
     {
         TForm form(nullptr);
         form.SetClientSize(kClientWidth, kClientHeight);
@@ -357,7 +374,7 @@ int EmptyPhase(std::chrono::milliseconds period) {
         const double cpuStart = ProcessCpuMs();
         RunEventsFor(period);
         results["cpu_ms"] = ProcessCpuMs() - cpuStart;
-        results["hwm_end_kb"] = StatusKb("VmHWM");
+        AddMemory("end_", results);
     }
     Application->Shutdown();
     Print(results);
@@ -413,6 +430,8 @@ void AddLatencies(const ReplyTimes& times, Results& results) {
     results["p50_us"] = Percentile(samples, 0.50);
     results["p99_us"] = Percentile(samples, 0.99);
     results["max_us"] = Percentile(samples, 1.0);
+    results["refresh_p50_us"] = Percentile(times.RefreshUs(), 0.50);
+    results["refresh_p99_us"] = Percentile(times.RefreshUs(), 0.99);
 }
 
 // Shows the port page, puts the timed view between the shown station's link and the page,
@@ -448,7 +467,7 @@ void MeasureSession(TFormLanMain& window, Stations& stations, std::chrono::milli
     results["process_cpu_ms"] = processCpu;
     results["harness_cpu_ms"] = harnessCpu;
     results["cpu_ms"] = processCpu - harnessCpu;
-    results["hwm_end_kb"] = StatusKb("VmHWM");
+    AddMemory("end_", results);
     results["still_shown"] = window.ShownLink() == shown ? 1 : 0;
 
     sim.SetWriteListener({});
@@ -459,7 +478,8 @@ void MeasureSession(TFormLanMain& window, Stations& stations, std::chrono::milli
 int MainPhase(std::chrono::milliseconds period) {
     TestSeams::UseScriptedModals();
     Application->Initialize();
-    Results results{{"hwm_start_kb", StatusKb("VmHWM")}};
+    Results results;
+    AddMemory("start_", results);
     bool measured = false;
     {
         Stations stations;
@@ -520,27 +540,29 @@ double Ratio(double a, double b) {
     return b > 0 ? a / b : 0;
 }
 
+double Growth(Results& results, const std::string& figure) {
+    return results["end_" + figure] - results["start_" + figure];
+}
+
+void Row(const char* what, double empty, double session, const char* aim) {
+    std::printf("%-34s empty %10.1f   main %10.1f   ratio %7.2f%s\n", what, empty, session,
+                Ratio(session, empty), aim);
+}
+
 void Report(int seconds, Results& empty, Results& session) {
-    const double emptyGrowth = empty["hwm_end_kb"] - empty["hwm_start_kb"];
-    const double sessionGrowth = session["hwm_end_kb"] - session["hwm_start_kb"];
-    std::printf("Measured period: %d s per phase, real time, offscreen, %ld cores\n\n", seconds,
-                sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("Measured period: %d s per phase, real time, offscreen, %ld cores online\n\n",
+                seconds, sysconf(_SC_NPROCESSORS_ONLN));
+    Row("CPU over the period (ms)", empty["cpu_ms"], session["cpu_ms"], "   (aim <= 1.2)");
     std::printf(
-        "CPU over the period (ms)         empty %10.1f   main %10.1f   ratio %8.2f"
-        "   (aim <= 1.2)\n",
-        empty["cpu_ms"], session["cpu_ms"], Ratio(session["cpu_ms"], empty["cpu_ms"]));
-    std::printf(
-        "  main: process %.1f, less simulators and state changer %.1f; main thread %.1f"
-        " (user %.0f, kernel %.0f)\n",
+        "  main: process %.1f less simulators and state changer %.1f; of it the main\n"
+        "  thread %.1f (user %.0f, kernel %.0f)\n",
         session["process_cpu_ms"], session["harness_cpu_ms"], session["main_thread_cpu_ms"],
         session["main_user_ms"], session["main_system_ms"]);
-    std::printf(
-        "Peak RSS growth over phase (kB)  empty %10.0f   main %10.0f   ratio %8.2f"
-        "   (aim <= 1.3)\n",
-        emptyGrowth, sessionGrowth, Ratio(sessionGrowth, emptyGrowth));
-    std::printf("Peak RSS of the process (kB)     empty %10.0f   main %10.0f   ratio %8.2f\n",
-                empty["hwm_end_kb"], session["hwm_end_kb"],
-                Ratio(session["hwm_end_kb"], empty["hwm_end_kb"]));
+    Row("Peak RSS growth over phase (kB)", Growth(empty, "hwm_kb"), Growth(session, "hwm_kb"),
+        "   (aim <= 1.3)");
+    Row("  RSS growth, anonymous (kB)", Growth(empty, "anon_kb"), Growth(session, "anon_kb"), "");
+    Row("  RSS growth, file-backed (kB)", Growth(empty, "file_kb"), Growth(session, "file_kb"), "");
+    Row("Peak RSS of the process (kB)", empty["end_hwm_kb"], session["end_hwm_kb"], "");
     std::printf(
         "  growth is from the Qt application's creation to the end of the phase; the main\n"
         "  phase's includes its eight in-process simulators\n\n");
@@ -551,6 +573,8 @@ void Report(int seconds, Results& empty, Results& session) {
         session["still_shown"] == 1 ? "" : " (the shown station changed!)");
     std::printf("  p50 %.1f us   p99 %.1f us   max %.1f us   (aim: p99 < 1000 us)\n",
                 session["p50_us"], session["p99_us"], session["max_us"]);
+    std::printf("  Refresh alone: p50 %.1f us   p99 %.1f us\n", session["refresh_p50_us"],
+                session["refresh_p99_us"]);
     std::printf(
         "  from the moment the simulator began the send() that put the reply's last byte\n"
         "  on the loopback socket to the return of the port page's Refresh: the kernel's\n"
