@@ -68,21 +68,51 @@ TEST_F(ReplyParser, APortStatusReplySetsThePortCodesAndRunsTheHookOnce) {
     EXPECT_EQ(ring.DataCount(), 0);
 }
 
-TEST_F(ReplyParser, ClassAndDetectionCodesOfEveryPort) {
-    Append(
-        "7F AA 5A 00 1A A2 00 F0 0F 12 34 56 78 9A BC DE 01 23 45 67 89 AB CD EF FF 00 11 "
-        "22 33 44 55" +
-        kQuietTrailer + "A7 55");
-    ASSERT_EQ(TakeEvents(), Events{"OnPortStatus"});
-    const int classes[24] = {15, 0, 1,  3,  5,  7,  9, 11, 13, 0, 2, 4,
-                             6,  8, 10, 12, 14, 15, 0, 1,  2,  3, 4, 5};
-    const int detects[24] = {0, 15, 2,  4,  6,  8,  10, 12, 14, 1, 3, 5,
-                             7, 9,  11, 13, 15, 15, 0,  1,  2,  3, 4, 5};
+// A different class and detection code on every port, and what the ports read from it.
+const std::string kEveryPortCodes =
+    "7F AA 5A 00 1A A2 00 F0 0F 12 34 56 78 9A BC DE 01 23 45 67 89 AB CD EF FF 00 11 "
+    "22 33 44 55" +
+    kQuietTrailer + "A7 55";
+constexpr int kEveryPortClasses[24] = {15, 0, 1,  3,  5,  7,  9, 11, 13, 0, 2, 4,
+                                       6,  8, 10, 12, 14, 15, 0, 1,  2,  3, 4, 5};
+constexpr int kEveryPortDetects[24] = {0, 15, 2,  4,  6,  8,  10, 12, 14, 1, 3, 5,
+                                       7, 9,  11, 13, 15, 15, 0,  1,  2,  3, 4, 5};
+
+void ExpectEveryPortCodes(const PORTSCRINFO& info) {
     for (int port = 0; port < 24; ++port) {
-        EXPECT_EQ(board.PortScrInfo.PortClass[port], classes[port]) << port;
-        EXPECT_EQ(board.PortScrInfo.PortDetect[port], detects[port]) << port;
+        EXPECT_EQ(info.PortClass[port], kEveryPortClasses[port]) << port;
+        EXPECT_EQ(info.PortDetect[port], kEveryPortDetects[port]) << port;
     }
 }
+
+TEST_F(ReplyParser, ClassAndDetectionCodesOfEveryPort) {
+    Append(kEveryPortCodes);
+    ASSERT_EQ(TakeEvents(), Events{"OnPortStatus"});
+    ExpectEveryPortCodes(board.PortScrInfo);
+}
+
+class ReplyParserWrap : public ReplyParser, public ::testing::WithParamInterface<int> {};
+
+// The frame's first GetParam() bytes lie at the end of the array and the rest at its start,
+// so the cut falls in the header, the sizes, the Data area, the trailer or the last bytes; at
+// 43 the whole frame ends at the last position.
+TEST_P(ReplyParserWrap, AFrameRunningAcrossTheEndOfTheArrayIsAccepted) {
+    const Bytes frame = Hex(kEveryPortCodes);
+    const int beforeEnd = GetParam();
+    // Filler up to the frame's first position; the search drops it.
+    ring.Append(Bytes(static_cast<std::size_t>(csRingBuffer::kRingBytes - 1 - beforeEnd), 0x01));
+    ASSERT_EQ(ring.GetWritePoint(), csRingBuffer::kRingBytes - 1 - beforeEnd);
+    ring.Append(frame);
+    EXPECT_EQ(TakeEvents(), Events{"OnPortStatus"});
+    ExpectEveryPortCodes(board.PortScrInfo);
+    EXPECT_EQ(ring.DataCount(), 0);
+    EXPECT_EQ(ring.GetWritePoint(),
+              (csRingBuffer::kRingBytes - 1 - beforeEnd + static_cast<int>(frame.size())) %
+                  csRingBuffer::kRingBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(BytesBeforeTheEnd, ReplyParserWrap,
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 20, 31, 41, 42, 43));
 
 TEST_F(ReplyParser, ABoardConfigurationReplyClearsTheRequestAndReloadsBeforeItsLine) {
     board.GetBoardPending = true;

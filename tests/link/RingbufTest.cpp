@@ -218,6 +218,26 @@ TEST(RingBuffer, AFailedSearchTakesAllButTheNewestByteWhichCanStillStartAHeader)
     EXPECT_EQ(ring.Take(4), Hex("7F AA 5A 07"));
 }
 
+// ReadPoint 590: the next 9 bytes go to positions 591..599, the rest from position 0 on.
+TEST(RingBuffer, ASearchGoesOnAcrossTheEndOfTheArray) {
+    RecordingRing found;
+    found.AppendCounting(590);
+    found.Take(590);
+    // No candidate up to the end, a broken header at 0, 1, 2, then the header at 5, 6, 7.
+    found.Append(Hex(HexRun("01", 9) + "7F AA 00 02 02 7F AA 5A 00"));
+    ASSERT_EQ(found.FindHeader(), 1);
+    EXPECT_EQ(found.GetReadPoint(), 4);
+    EXPECT_EQ(found.Take(4), Hex("7F AA 5A 00"));
+
+    RecordingRing none;
+    none.AppendCounting(590);
+    none.Take(590);
+    none.Append(Hex(HexRun("01", 9) + "7F AA 00 02 02 7F"));  // the last one at 5
+    EXPECT_EQ(none.FindHeader(), 0);
+    EXPECT_EQ(none.GetReadPoint(), 4);
+    EXPECT_EQ(none.Take(2), Hex("7F"));
+}
+
 // A search looks past WritePoint at the older bytes the array holds there.
 TEST(RingBuffer, AHeaderCutAfterItsSecondByteIsComparedWithTheOlderByteBehindIt) {
     RecordingRing lost;
