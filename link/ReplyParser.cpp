@@ -4,6 +4,8 @@
 // A reply: 7F AA 5A, Size1, Size2 (N), CommandType, PortNum (N >= 2), N - 2 Data bytes,
 // Status1..Status10, CheckSum (of the N bytes from CommandType on), EndMark 0x55.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -126,13 +128,29 @@ FrameError TakeFrame(csRingBuffer& ring, ReplyFrame& frame) {
     return kNoError;
 }
 
+// The sum modulo 256 of the counted bytes, added a word of eight at a time in four 16-bit
+// lanes (at most 13 words of 2 x 255 a lane: no lane overflows). The last word is read whole
+// and the bytes past the counted ones masked off; they lie in the frame's trailer, which
+// follows with 12 bytes.
 unsigned char CountedSum(const ReplyFrame& frame) {
+    static_assert(std::endian::native == std::endian::little, "the mask keeps the first bytes");
+    static_assert(kStatusBytes + 2 >= sizeof(std::uint64_t) - 1, "a last word stays in the frame");
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
+    constexpr std::uint64_t kAddLanes = 0x0001000100010001;  // all four lanes into the top one
+    constexpr int kWordBytes = sizeof(std::uint64_t);
     const unsigned char* counted = frame.Bytes + kCountedAt;
-    unsigned sum = 0;
-    for (int i = 0; i < frame.Counted(); ++i) {
-        sum += counted[i];
+    const int count = frame.Counted();
+    std::uint64_t lanes = 0;
+    for (int at = 0; at < count; at += kWordBytes) {
+        std::uint64_t word;
+        std::memcpy(&word, counted + at, sizeof word);
+        const int left = count - at;
+        if (left < kWordBytes) {
+            word &= ~std::uint64_t{0} >> (8 * (kWordBytes - left));
+        }
+        lanes += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
     }
-    return static_cast<unsigned char>(sum);
+    return static_cast<unsigned char>((lanes * kAddLanes) >> 48);
 }
 
 int PowerCode(unsigned char bits, int bit) {

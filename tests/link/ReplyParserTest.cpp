@@ -327,6 +327,44 @@ TEST_F(ReplyParser, TheLargestDataAreaIsReadInFull) {
     EXPECT_EQ(ring.DataCount(), 0);
 }
 
+// A reply with a code that does nothing more, N counted bytes of 0xFF (the largest sum) and a
+// trailer whose bytes are all set, so a sum that strays into the trailer shows.
+Bytes FullReply(int size2, int checkSumOffset) {
+    Bytes frame = {0x7F, 0xAA, 0x5A, 0x00, static_cast<unsigned char>(size2), 0xA3};
+    unsigned sum = 0xA3;
+    for (int i = 1; i < size2; ++i) {
+        frame.push_back(0xFF);
+        sum += 0xFF;
+    }
+    const Bytes trailer = Hex("FF FF FF FF FF FF 80 C3 05 FF");
+    frame.insert(frame.end(), trailer.begin(), trailer.end());
+    frame.push_back(static_cast<unsigned char>(sum + static_cast<unsigned>(checkSumOffset)));
+    frame.push_back(0x55);
+    return frame;
+}
+
+class ReplyParserCheckSum : public ReplyParser, public ::testing::WithParamInterface<int> {};
+
+// The checksum covers exactly the N bytes from CommandType on, for every length of the last
+// group of eight and for the largest reply.
+TEST_P(ReplyParserCheckSum, CoversTheCountedBytesOnly) {
+    const int size2 = GetParam();
+    ring.Append(FullReply(size2, 1));
+    EXPECT_EQ(TakeEvents(), Events{"msg Receive Data Error No.: 11"}) << size2;
+    EXPECT_EQ(board.PortScrInfo.PortLed[0], 0);
+
+    ring.Append(FullReply(size2, -1));
+    EXPECT_EQ(TakeEvents(), Events{"msg Receive Data Error No.: 11"}) << size2;
+
+    ring.Append(FullReply(size2, 0));
+    EXPECT_TRUE(TakeEvents().empty()) << size2;
+    EXPECT_EQ(board.PortScrInfo.PortLed[0], 3);  // accepted
+    EXPECT_EQ(ring.DataCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReplyParserCheckSum,
+                         ::testing::Values(1, 2, 3, 7, 8, 9, 10, 15, 16, 17, 26, 101, 102));
+
 struct BadStreamCase {
     const char* name;
     std::string stream;  // appended at once to a new ring
