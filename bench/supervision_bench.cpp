@@ -188,12 +188,23 @@ class ReplyTimes {
             writes_.push_back(sent);
         }
     }
-    void Redrawn(Clock::time_point start, Clock::time_point done) {
+    void Redrawn(Clock::time_point start, Clock::time_point done, double cpuMs) {
         std::lock_guard lock(mutex_);
         if (measuring_) {
             redraws_.push_back(done);
-            refreshUs_.push_back(std::chrono::duration<double, std::micro>(done - start).count());
+            const double us = std::chrono::duration<double, std::micro>(done - start).count();
+            refreshUs_.push_back(us);
+            if (us > slowestRefreshUs_) {
+                slowestRefreshUs_ = us;
+                slowestRefreshCpuUs_ = cpuMs * 1e3;
+            }
         }
+    }
+    // The longest Refresh and how much of it the main thread spent on the CPU: much less
+    // means the thread was kept waiting, not working.
+    std::pair<double, double> SlowestRefreshUs() const {
+        std::lock_guard lock(mutex_);
+        return {slowestRefreshUs_, slowestRefreshCpuUs_};
     }
     void Measure(bool on) {
         std::lock_guard lock(mutex_);
@@ -237,6 +248,8 @@ class ReplyTimes {
     std::vector<Clock::time_point> writes_;
     std::vector<Clock::time_point> redraws_;
     std::vector<double> refreshUs_;
+    double slowestRefreshUs_ = 0;
+    double slowestRefreshCpuUs_ = 0;
 };
 
 // Stands in for the port page towards the shown station's link: forwards every call and
@@ -248,9 +261,10 @@ class TimedPortView : public PortStatusView {
     void SetBoardData(csBoardData* boardData) override { page_.SetBoardData(boardData); }
     void SetModuleType(int moduleType) override { page_.SetModuleType(moduleType); }
     void Refresh() override {
+        const double cpuStart = ThreadCpuMs();
         const Clock::time_point start = Clock::now();
         page_.Refresh();
-        times_.Redrawn(start, Clock::now());
+        times_.Redrawn(start, Clock::now(), ThreadCpuMs() - cpuStart);
     }
 
   private:
@@ -432,6 +446,9 @@ void AddLatencies(const ReplyTimes& times, Results& results) {
     results["max_us"] = Percentile(samples, 1.0);
     results["refresh_p50_us"] = Percentile(times.RefreshUs(), 0.50);
     results["refresh_p99_us"] = Percentile(times.RefreshUs(), 0.99);
+    const auto [slowest, slowestCpu] = times.SlowestRefreshUs();
+    results["refresh_max_us"] = slowest;
+    results["refresh_max_cpu_us"] = slowestCpu;
 }
 
 // Shows the port page, puts the timed view between the shown station's link and the page,
@@ -573,8 +590,13 @@ void Report(int seconds, Results& empty, Results& session) {
         session["still_shown"] == 1 ? "" : " (the shown station changed!)");
     std::printf("  p50 %.1f us   p99 %.1f us   max %.1f us   (aim: p99 < 1000 us)\n",
                 session["p50_us"], session["p99_us"], session["max_us"]);
-    std::printf("  Refresh alone: p50 %.1f us   p99 %.1f us\n", session["refresh_p50_us"],
-                session["refresh_p99_us"]);
+    if (session["samples"] < 100) {
+        std::printf("  (fewer than 100 pairs: the p99 is the largest one)\n");
+    }
+    std::printf(
+        "  Refresh alone: p50 %.1f us   p99 %.1f us   max %.1f us, of it on the CPU %.1f us\n",
+        session["refresh_p50_us"], session["refresh_p99_us"], session["refresh_max_us"],
+        session["refresh_max_cpu_us"]);
     std::printf(
         "  from the moment the simulator began the send() that put the reply's last byte\n"
         "  on the loopback socket to the return of the port page's Refresh: the kernel's\n"
