@@ -19,7 +19,6 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -38,6 +37,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -57,6 +57,7 @@ using Sims = std::vector<std::unique_ptr<stationsim::StationSim>>;
 
 constexpr int kStations = 8;
 constexpr int kDefaultSeconds = 60;
+constexpr int kLongestSeconds = 24 * 60 * 60;
 constexpr int kClientWidth = 903;
 constexpr int kClientHeight = 609;
 constexpr const char* kPassword = "pw24";  // the default first password of the settings file
@@ -316,10 +317,12 @@ class StateChanger {
 class BenchFolder {
   public:
     explicit BenchFolder(const Sims& sims) {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("corvane-supervision-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        std::string name =
+            (std::filesystem::temp_directory_path() / "corvane-supervision-XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr) {
+            throw std::system_error(errno, std::generic_category(), "no temporary folder");
+        }
+        folder_ = name;
         start_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
         std::ofstream("install.conf")
@@ -429,7 +432,7 @@ bool LogInAndConnect(TFormLanMain& window) {
         return false;
     }
     window.ConnectAll();
-    if (!HandleEventsUntil([&] { return AllConnected(window); })) {
+    if (!HandleEventsUntil([&] { return AllConnected(window) && window.ShownLink() != nullptr; })) {
         std::fprintf(stderr, "not every station connected\n");
         return false;
     }
@@ -485,7 +488,8 @@ void MeasureSession(TFormLanMain& window, Stations& stations, std::chrono::milli
     results["harness_cpu_ms"] = harnessCpu;
     results["cpu_ms"] = processCpu - harnessCpu;
     AddMemory("end_", results);
-    results["still_shown"] = window.ShownLink() == shown ? 1 : 0;
+    results["still_shown"] =
+        window.ShownLink() == shown && window.Page1->ActivePage() == window.pgPortScr ? 1 : 0;
 
     sim.SetWriteListener({});
     shown->PortScr = page;
@@ -587,7 +591,7 @@ void Report(int seconds, Results& empty, Results& session) {
         "Reply to redraw, shown station: %.0f pairs of %.0f port status replies and %.0f"
         " Refreshes%s\n",
         session["samples"], session["replies"], session["redraws"],
-        session["still_shown"] == 1 ? "" : " (the shown station changed!)");
+        session["still_shown"] == 1 ? "" : " (the shown station or page changed!)");
     std::printf("  p50 %.1f us   p99 %.1f us   max %.1f us   (aim: p99 < 1000 us)\n",
                 session["p50_us"], session["p99_us"], session["max_us"]);
     if (session["samples"] < 100) {
@@ -613,7 +617,7 @@ int main(int argc, char** argv) {
     std::string phase;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0) {
-            seconds = std::max(1, std::atoi(argv[i + 1]));
+            seconds = std::clamp(std::atoi(argv[i + 1]), 1, kLongestSeconds);
         } else if (std::strcmp(argv[i], "--phase") == 0) {
             phase = argv[i + 1];
         }
