@@ -103,9 +103,13 @@ inline int csRingBuffer::Peek(unsigned char* destination, int count) const {
     if (copyable <= 0 || count <= 0) {
         return 0;
     }
-    const int copied = count < copyable ? count : copyable;
-    CopyOut(destination, copied);
-    return copied;
+    // Two calls, so that a count known where Peek is inlined stays known to the copy.
+    if (count <= copyable) {
+        CopyOut(destination, count);
+        return count;
+    }
+    CopyOut(destination, copyable);
+    return copyable;
 }
 
 // The candidates are the waiting bytes but the newest; each is looked at once, and only a
