@@ -5,11 +5,6 @@
 
 namespace {
 
-// Indexes of the shared picture list.
-constexpr int kPictureGreen = 1;
-constexpr int kPictureRed = 2;
-constexpr int kPictureOrange = 3;
-
 constexpr int kPowerGood = 1;
 constexpr int kPowerFault = 2;
 

@@ -6,42 +6,48 @@
 
 class csBoardData;
 
+// Indexes of the LED pictures in the shared picture list, as the station side reports them.
+constexpr int kPictureGrey = 0;
+constexpr int kPictureGreen = 1;
+constexpr int kPictureRed = 2;
+constexpr int kPictureOrange = 3;
+
 // The port status page.
 class PortStatusView {
-public:
+  public:
     virtual void ClearDisplay() = 0;
     virtual void SetBoardData(csBoardData* boardData) = 0;
     virtual void SetModuleType(int moduleType) = 0;
     virtual void Refresh() = 0;
 
-protected:
+  protected:
     ~PortStatusView() = default;
 };
 
 // The board setting page.
 class BoardSettingView {
-public:
+  public:
     virtual void SetBoardData(csBoardData* boardData) = 0;
     virtual void SetModuleType(int moduleType) = 0;
     virtual void LoadFromBoard() = 0;
 
-protected:
+  protected:
     ~BoardSettingView() = default;
 };
 
 // The station list page.
 class StationListView {
-public:
+  public:
     // nStation 1..8, state a link state (-2..2).
     virtual void StationLED(int nStation, int state) = 0;
 
-protected:
+  protected:
     ~StationListView() = default;
 };
 
 // The main window, as the station links reach it.
 class StationWindow {
-public:
+  public:
     // After every link event but the drop, also when the state did not change.
     virtual void SetStationState(int nStation, int state) = 0;
     // Only when the station's picture differs from the one last reported.
@@ -51,6 +57,6 @@ public:
     // Shows item `index` of the module type box, set in code (no change event).
     virtual void ShowModuleItem(int index) = 0;
 
-protected:
+  protected:
     ~StationWindow() = default;
 };

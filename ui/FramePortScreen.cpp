@@ -9,7 +9,6 @@
 namespace {
 
 constexpr std::size_t kErrorTextBytes = 80;
-constexpr int kGreyPicture = 0;
 constexpr unsigned kLastLedPicture = 3;
 constexpr int kPortLedMask = 3;
 
@@ -52,8 +51,8 @@ TFramePortScr::TFramePortScr(QWidget* parent) : TFrame(parent) {
     BuildForm();
     FillPictureList(ImageList1);
     BindPowerImages();
-    ResetPowerLeds(kGreyPicture);
-    ResetPortLeds(kGreyPicture);
+    ResetPowerLeds(kPictureGrey);
+    ResetPortLeds(kPictureGrey);
     ModuleType = 1;
     BdData = nullptr;
 }
@@ -100,8 +99,8 @@ void TFramePortScr::SetAllDetectText(int index) {
 }
 
 void TFramePortScr::ClearDisplay() {
-    ResetPowerLeds(kGreyPicture);
-    ResetPortLeds(kGreyPicture);
+    ResetPowerLeds(kPictureGrey);
+    ResetPortLeds(kPictureGrey);
     SetAllClassText(0);
     SetAllDetectText(0);
     BdData = nullptr;
@@ -114,8 +113,8 @@ void TFramePortScr::SetBoardData(csBoardData* boardData) {
 
 void TFramePortScr::SetModuleType(int moduleType) {
     ModuleType = moduleType < 1 ? 1 : (moduleType > 3 ? 3 : moduleType);
-    ResetPowerLeds(kGreyPicture);
-    ResetPortLeds(kGreyPicture);
+    ResetPowerLeds(kPictureGrey);
+    ResetPortLeds(kPictureGrey);
     if (BdData != nullptr) {
         const PORTSCRINFO* info = BdData->GetPortScrInfo();
         DispPowerLED(info);

@@ -14,7 +14,6 @@ int PollStation = 0;
 namespace {
 
 constexpr int kStations = 8;
-constexpr int kPictureGrey = 0;
 constexpr int kPagePortStatus = 1;
 constexpr int kPageBoardStatus = 2;
 

@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr int kGreyPicture = 0;
-constexpr int kGreenPicture = 1;
-constexpr int kRedPicture = 2;
-constexpr int kOrangePicture = 3;
 constexpr std::size_t kMaxLineChars = TFrameClientStatus::kLineBufferBytes - 1;
 
 struct FileCloser {
@@ -85,7 +81,7 @@ TFrameClientStatus::TFrameClientStatus(QWidget* parent) : TFrame(parent) {
 TFrameClientStatus::~TFrameClientStatus() = default;
 
 void TFrameClientStatus::InitStationList() {
-    ImageList1.GetBitmap(kGreyPicture, &IconBitmap);
+    ImageList1.GetBitmap(kPictureGrey, &IconBitmap);
     for (int row = 0; row < kStations; ++row) {
         const auto i = static_cast<std::size_t>(row);
         StationImg[i]->SetPicture(IconBitmap);
@@ -116,20 +112,20 @@ void TFrameClientStatus::StationLED(int nStation, int state) {
         return;
     }
     const int row = nStation - 1;
-    int picture = kGreyPicture;
+    int picture = kPictureGrey;
     int stored = 0;
     switch (state) {
         case 1:
-            picture = kOrangePicture;
+            picture = kPictureOrange;
             stored = 1;
             break;
         case 2:
-            picture = kGreenPicture;
+            picture = kPictureGreen;
             stored = 2;
             break;
         case -1:
         case -2:
-            picture = kRedPicture;
+            picture = kPictureRed;
             break;
         default:
             break;
