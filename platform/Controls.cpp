@@ -11,6 +11,14 @@
 
 namespace {
 
+// A label in a disabled panel keeps readable grey text, whatever its own colour: the style's
+// disabled text is too light to read on the panels' silver.
+void ShowGreyWhenDisabled(QLabel* label) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    label->setPalette(palette);
+}
+
 bool TakesTextBackground(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) != nullptr ||
            qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
@@ -100,6 +108,7 @@ void TControl::SetFont(const TFont& font) {
     }
     if (auto* label = qobject_cast<QLabel*>(widget_);
         label != nullptr && label->pixmap().isNull()) {
+        ShowGreyWhenDisabled(label);
         label->adjustSize();
     }
 }
@@ -123,6 +132,7 @@ TForm* TControl::OwnerForm() const {
 
 TLabel::TLabel(QWidget* parent, const AnsiString& caption) : QLabel(parent), TControl(this) {
     setText(ToQString(caption));
+    ShowGreyWhenDisabled(this);
     adjustSize();
 }
 

@@ -360,6 +360,22 @@ TEST_F(ControlsTest, LabelCountsCaptionSets) {
     EXPECT_EQ(label->Caption(), "Class 0");
 }
 
+TEST_F(ControlsTest, LabelInADisabledPanelStaysReadableWhateverItsColour) {
+    auto* panel = new TPanel(form->Client());
+    panel->SetColor(clSilver);
+    auto* plain = new TLabel(panel, "Shut Down");
+    auto* red = new TLabel(panel, "PoE Board Status");
+    TFont font;
+    font.Color = clRed;
+    red->SetFont(font);
+    panel->SetEnabled(false);
+    for (TLabel* label : {plain, red}) {
+        const QColor text = label->palette().color(QPalette::Disabled, QPalette::WindowText);
+        EXPECT_EQ(text, QColor(128, 128, 128)) << label->Caption();
+    }
+    EXPECT_EQ(red->palette().color(QPalette::Active, QPalette::WindowText), QColor(255, 0, 0));
+}
+
 TEST_F(ControlsTest, ReachableFollowsOwnAndParentFlags) {
     auto* panel = new TPanel(form->Client());
     auto* button = new TButton(panel, "Set");
