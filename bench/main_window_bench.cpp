@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -70,9 +71,13 @@ class ConnectedWindow {
         std::filesystem::remove_all(folder_);
     }
 
+    // Sleeps until the next event, the heartbeat's at the latest: the overload of
+    // processEvents with a time limit never blocks and would spin.
     static void HandleEventsUntil(const std::function<bool()>& done) {
+        QTimer heartbeat;
+        heartbeat.start(1);
         while (!done()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
