@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "EventCall.h"
+#include "FormStyle.h"
 #include "Forms.h"
 #include "ModalSeamsDetail.h"
+#include "QtBridge.h"
 
 namespace {
 
@@ -69,9 +71,15 @@ TApplication theApplication;
 TApplication* Application = &theApplication;
 
 // The Qt application with the arguments it keeps for its whole life: the program's name only.
+// Every window of the program has the forms' look and font, on any desktop.
 class TApplication::QtApp {
   public:
-    QtApp() : app_(argc_, argv_) { QApplication::setQuitOnLastWindowClosed(false); }
+    QtApp() : app_(argc_, argv_) {
+        QApplication::setQuitOnLastWindowClosed(false);
+        QApplication::setStyle(new FormStyle);
+        QApplication::setPalette(FormStyle::WithDisabledText(QApplication::palette()));
+        QApplication::setFont(FormFont());
+    }
 
   private:
     char name_[8] = "Corvane";

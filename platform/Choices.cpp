@@ -67,6 +67,12 @@ int TRadioGroup::ItemIndex() const {
     return group_->checkedId();
 }
 
+QRect TRadioGroup::ItemRect(int index) {
+    layout()->activate();
+    const QAbstractButton* item = group_->button(index);
+    return item != nullptr ? item->geometry() : QRect();
+}
+
 void TRadioGroup::SetItemIndex(int index) {
     if (index < -1) {
         index = -1;

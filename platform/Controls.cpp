@@ -11,14 +11,6 @@
 
 namespace {
 
-// A label in a disabled panel keeps readable grey text, whatever its own colour: the style's
-// disabled text is too light to read on the panels' silver.
-void ShowGreyWhenDisabled(QLabel* label) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
-    label->setPalette(palette);
-}
-
 bool TakesTextBackground(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) != nullptr ||
            qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
@@ -99,16 +91,18 @@ void TControl::SetColor(TColor color) {
 void TControl::SetFont(const TFont& font) {
     widget_->setFont(ToQFont(widget_->font(), font));
     if (font.Color != clDefault) {
+        // The colour of the enabled text only: disabled text keeps the readable grey of the
+        // application's palette, whatever the control's own colour.
         QPalette palette = widget_->palette();
         const QColor color = ToQColor(font.Color);
-        palette.setColor(QPalette::WindowText, color);
-        palette.setColor(QPalette::Text, color);
-        palette.setColor(QPalette::ButtonText, color);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::WindowText, color);
+            palette.setColor(group, QPalette::Text, color);
+            palette.setColor(group, QPalette::ButtonText, color);
+        }
         widget_->setPalette(palette);
     }
-    if (auto* label = qobject_cast<QLabel*>(widget_);
-        label != nullptr && label->pixmap().isNull()) {
-        ShowGreyWhenDisabled(label);
+    if (auto* label = dynamic_cast<TLabel*>(widget_); label != nullptr && label->AutoSize()) {
         label->adjustSize();
     }
 }
@@ -130,10 +124,19 @@ TForm* TControl::OwnerForm() const {
     return nullptr;
 }
 
+// The text stands at the top left of the label, as the forms place it, and is cut at the
+// label's edges.
 TLabel::TLabel(QWidget* parent, const AnsiString& caption) : QLabel(parent), TControl(this) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setText(ToQString(caption));
-    ShowGreyWhenDisabled(this);
     adjustSize();
+}
+
+void TLabel::SetAutoSize(bool on) {
+    autoSize_ = on;
+    if (on) {
+        adjustSize();
+    }
 }
 
 AnsiString TLabel::Caption() const {
@@ -143,7 +146,9 @@ AnsiString TLabel::Caption() const {
 void TLabel::SetCaption(const AnsiString& text) {
     ++captionSets_;
     setText(ToQString(text));
-    adjustSize();
+    if (autoSize_) {
+        adjustSize();
+    }
 }
 
 TButton::TButton(QWidget* parent, const AnsiString& caption)
@@ -183,7 +188,6 @@ void TBitBtn::SetGlyph(const QImage& glyph) {
 TSpeedButton::TSpeedButton(QWidget* parent, const AnsiString& caption)
     : QToolButton(parent), TControl(this) {
     setText(ToQString(caption));
-    setAutoRaise(true);
     QObject::connect(this, &QToolButton::clicked, this, [this] { Click(); });
 }
 

@@ -88,10 +88,15 @@ class TLabel : public QLabel, public TControl {
     explicit TLabel(QWidget* parent, const AnsiString& caption = {});
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
+    // On (the default), the label takes the size of its text whenever the text or the font
+    // changes; off, it keeps its place and size and a longer text is cut at its right edge.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool on);
     // How often the text was set since the label was built; lets tests see redraws.
     int CaptionSets() const { return captionSets_; }
 
   private:
+    bool autoSize_ = true;
     int captionSets_ = 0;
 };
 
@@ -115,7 +120,7 @@ class TBitBtn : public TButton {
     void SetGlyph(const QImage& glyph);
 };
 
-// A flat button that can stay down; the buttons of one GroupIndex (not 0) are down at most
+// A button that can stay down; the buttons of one GroupIndex (not 0) are down at most
 // one at a time. SetDown(false) releases a button of the group.
 class TSpeedButton : public QToolButton, public TControl {
   public:
@@ -206,6 +211,8 @@ class TRadioGroup : public QGroupBox, public TControl {
     int Count() const;
     int ItemIndex() const;
     void SetItemIndex(int index);
+    // Where item `index` lies once the items are laid out, in the group's pixels.
+    QRect ItemRect(int index);
     TNotifyEvent OnClick;  // the operator's choice
 
   private:

@@ -1,10 +1,12 @@
 // Text controls: edits, memos and combo boxes.
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include "Controls.h"
 #include "EventCall.h"
 #include "Exception.h"
+#include "FormStyle.h"
 
 namespace {
 
@@ -58,7 +60,12 @@ void TEdit::SetReadOnly(bool on) {
     setReadOnly(on);
 }
 
+// The style draws each character as the edit's own password character; the edit takes the
+// character from the style again on a style change.
 void TEdit::SetPasswordChar(char c) {
+    setProperty(FormStyle::kPasswordCharProperty, c == 0 ? QVariant() : QVariant(int{c}));
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(this, &styleChange);
     setEchoMode(c == 0 ? QLineEdit::Normal : QLineEdit::Password);
 }
 

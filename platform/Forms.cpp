@@ -83,6 +83,11 @@ void TForm::PlaceCentred() {
     if (!centred_ || screen() == nullptr) {
         return;
     }
+    // The menu bar and the frame are part of the window: the layout is settled and the
+    // window made first, so that both count.
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
+    winId();
     const QRect area = screen()->availableGeometry();
     const QSize frame = frameGeometry().size().expandedTo(size());
     move(area.x() + (area.width() - frame.width()) / 2,

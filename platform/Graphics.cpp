@@ -6,6 +6,16 @@
 
 namespace {
 
+// The forms are drawn in pixels at 96 dots per inch, their point sizes too.
+constexpr int kFormDpi = 96;
+constexpr int kPointsPerInch = 72;
+constexpr int kFormFontPoints = 8;
+
+// The faces that stand in for the forms' "MS Sans Serif", best first: the ones whose widths
+// come closest to it, so that the captions fit their controls as the forms place them.
+constexpr const char* kFormFaceName = "MS Sans Serif";
+constexpr const char* kFormFaceStandIns[] = {"FreeSans", "Liberation Sans"};
+
 // Chinese faces that tools/install-deps.sh installs, best first.
 constexpr const char* kChineseFaces[] = {"AR PL UMing TW", "AR PL UMing TW MBE", "AR PL UMing CN",
                                          "AR PL UMing HK"};
@@ -19,18 +29,31 @@ bool NamesNonLatinFace(const QString& family) {
     return false;
 }
 
+template <std::size_t N>
+QString FirstInstalled(const char* const (&faces)[N]) {
+    for (const char* face : faces) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(face))) {
+            return QString::fromLatin1(face);
+        }
+    }
+    return {};
+}
+
 QString MachineFace(const QString& family, const QString& fallback) {
     if (QFontDatabase::hasFamily(family)) {
         return family;
     }
-    if (NamesNonLatinFace(family)) {
-        for (const char* face : kChineseFaces) {
-            if (QFontDatabase::hasFamily(QString::fromLatin1(face))) {
-                return QString::fromLatin1(face);
-            }
-        }
+    QString standIn;
+    if (family.compare(QLatin1String(kFormFaceName), Qt::CaseInsensitive) == 0) {
+        standIn = FirstInstalled(kFormFaceStandIns);
+    } else if (NamesNonLatinFace(family)) {
+        standIn = FirstInstalled(kChineseFaces);
     }
-    return fallback;
+    return standIn.isEmpty() ? fallback : standIn;
+}
+
+int PointsToPixels(int points) {
+    return (points * kFormDpi + kPointsPerInch / 2) / kPointsPerInch;
 }
 
 }  // namespace
@@ -59,8 +82,15 @@ QFont ToQFont(const QFont& base, const TFont& font) {
     if (font.PixelHeight > 0) {
         result.setPixelSize(font.PixelHeight);
     } else if (font.PointSize > 0) {
-        result.setPointSize(font.PointSize);
+        result.setPixelSize(PointsToPixels(font.PointSize));
     }
     result.setBold(font.Bold);
     return result;
+}
+
+QFont FormFont() {
+    QFont font;
+    font.setFamily(MachineFace(QLatin1String(kFormFaceName), font.family()));
+    font.setPixelSize(PointsToPixels(kFormFontPoints));
+    return font;
 }

@@ -1,0 +1,29 @@
+// The look of the forms, over Qt's Fusion style: disabled text in a readable grey, captions
+// cut at the edge of their button, group boxes whose frame line runs through the middle of the
+// caption, and each edit's own password character. Used inside the layer only.
+#pragma once
+
+#include <QProxyStyle>
+
+class FormStyle : public QProxyStyle {
+  public:
+    FormStyle();
+
+    // The name of the edit property that holds its password character (a char).
+    static constexpr const char* kPasswordCharProperty = "corvanePasswordChar";
+    // The text colour of every disabled control.
+    static QColor DisabledText();
+    // `palette` with disabled texts in DisabledText().
+    static QPalette WithDisabledText(QPalette palette);
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
+};
