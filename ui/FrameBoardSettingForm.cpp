@@ -20,6 +20,15 @@ TLabel* MakeLabel(QWidget* parent, const AnsiString& caption, int left, int top,
     return label;
 }
 
+// Each row label stands level with its item of the radio groups beside it.
+void AlignWithItems(TLabel* const (&labels)[3], TRadioGroup* group) {
+    for (int item = 0; item < 3; ++item) {
+        TLabel* label = labels[item];
+        const int middle = group->Top() + group->ItemRect(item).center().y();
+        label->SetPosition(label->Left(), middle - label->fontMetrics().height() / 2);
+    }
+}
+
 }  // namespace
 
 void TFrameBoardSet::BuildForm() {
@@ -52,9 +61,9 @@ void TFrameBoardSet::BuildGroup(int group) {
     panel->SetColor(clSilver);
 
     MakeLabel(panel, "PORT:", 8, 4, 70);
-    MakeLabel(panel, "Shut Down", 8, kModeTop + 10, 72);
-    MakeLabel(panel, "Auto", 8, kModeTop + 30, 72);
-    MakeLabel(panel, "Force", 8, kModeTop + 50, 72);
+    TLabel* const modeLabels[3] = {MakeLabel(panel, "Shut Down", 8, kModeTop + 10, 72),
+                                   MakeLabel(panel, "Auto", 8, kModeTop + 30, 72),
+                                   MakeLabel(panel, "Force", 8, kModeTop + 50, 72)};
     MakeLabel(panel, "AC Disconnect", 8, kAcTop, 76);
     MakeLabel(panel, "DC Disconnect", 8, kDcTop, 76);
 
@@ -83,6 +92,8 @@ void TFrameBoardSet::BuildGroup(int group) {
         dc->OnClick = [this](TObject* sender) { dcdd1Click(sender); };
         DcBox[port] = dc;
     }
+
+    AlignWithItems(modeLabels, ModeGroup[static_cast<std::size_t>(row * kGroupPorts)]);
 
     auto* set = new TButton(panel, "Set");
     set->SetBounds(397, 96, 41, 41);

@@ -9,6 +9,7 @@ constexpr int kImageSize = 33;
 constexpr int kPortPanelTops[3] = {126, 237, 349};
 constexpr int kPortColumnLeft = 84;
 constexpr int kPortColumnStep = 72;
+constexpr int kPortTextWidth = kPortColumnStep - 2;
 constexpr int kModuleBoxLefts[3] = {8, 160, 312};
 constexpr int kPowerImageLefts[3] = {8, 56, 104};
 const char* const kPowerCaptions[3] = {"48V", "FAN", "3.3V"};
@@ -38,6 +39,15 @@ TImage* MakeImage(QWidget* parent, int left, int top) {
 TLabel* MakeLabel(QWidget* parent, const AnsiString& caption, int left, int top, int width) {
     auto* label = new TLabel(parent, caption);
     label->SetBounds(left, top, width, 16);
+    return label;
+}
+
+// A class or detection text keeps the place and width of its column whatever text it shows:
+// a text wider than the column is cut there, and a new text costs no new layout.
+TLabel* MakePortText(QWidget* parent, const AnsiString& caption, int left, int top) {
+    TLabel* label = MakeLabel(parent, caption, left, top, kPortTextWidth);
+    label->SetAutoSize(false);
+    label->SetFont(TextFont(clBlue));
     return label;
 }
 
@@ -87,10 +97,8 @@ void TFramePortScr::BuildForm() {
             const int left = kPortColumnLeft + kPortColumnStep * column;
             MakeLabel(panel, "Port " + IntToStr(static_cast<int>(port) + 1), left, 9, 70);
             PortLedImg[port] = MakeImage(panel, left, 25);
-            ClassLbl[port] = MakeLabel(panel, "unknown", left, 65, 70);
-            ClassLbl[port]->SetFont(TextFont(clBlue));
-            DetectLbl[port] = MakeLabel(panel, "unavailable", left, 81, 70);
-            DetectLbl[port]->SetFont(TextFont(clBlue));
+            ClassLbl[port] = MakePortText(panel, "unknown", left, 65);
+            DetectLbl[port] = MakePortText(panel, "unavailable", left, 81);
         }
     }
 }
