@@ -1,0 +1,164 @@
+// How enabled and disabled controls look as drawn: the text of a disabled control is a
+// readable grey and that of an enabled one its own colour; a button draws its frame either
+// way, with or without a caption; a speed button that is down looks otherwise than one that
+// is up; each edit shows its own password character.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRadioButton>
+#include <functional>
+#include <memory>
+
+#include "Forms.h"
+
+namespace {
+
+constexpr const char* kCaption = "MMMM";
+
+class LooksTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetClientSize(400, 300);
+        form->Show();
+    }
+    std::unique_ptr<TForm> form;
+};
+
+// A control of one kind, built as the forms build it, with or without its caption; `texted`
+// is the widget that draws the caption.
+struct Built {
+    TControl* control;
+    QWidget* texted;
+};
+struct Kind {
+    const char* name;
+    std::function<Built(QWidget* parent, const char* caption)> make;
+    bool framed;
+};
+
+TFont Coloured(TColor colour) {
+    TFont font;
+    font.Color = colour;
+    return font;
+}
+
+template <class T>
+Built Plain(QWidget* parent, const char* caption, TColor colour) {
+    auto* control = new T(parent, caption);
+    control->SetFont(Coloured(colour));
+    control->SetBounds(10, 10, 73, 33);
+    return {control, control};
+}
+
+Built RadioItem(QWidget* parent, const char* caption) {
+    auto* group = new TRadioGroup(parent);
+    group->AddItem(caption);
+    group->SetBounds(10, 10, 90, 40);
+    return {group, group->findChild<QRadioButton*>()};
+}
+
+const Kind kKinds[] = {
+    {"speed button", [](QWidget* p, const char* c) { return Plain<TSpeedButton>(p, c, clBlack); },
+     true},
+    {"button", [](QWidget* p, const char* c) { return Plain<TButton>(p, c, clBlack); }, true},
+    {"check box", [](QWidget* p, const char* c) { return Plain<TCheckBox>(p, c, clBlack); }, false},
+    {"radio item", RadioItem, false},
+    {"label", [](QWidget* p, const char* c) { return Plain<TLabel>(p, c, clBlack); }, false},
+    {"blue label", [](QWidget* p, const char* c) { return Plain<TLabel>(p, c, clBlue); }, false},
+};
+
+QImage Drawn(QWidget* widget) {
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The darkest pixel of those that the caption changes: the colour the text is drawn in.
+QColor TextColour(const QImage& withCaption, const QImage& without) {
+    QColor darkest(255, 255, 255);
+    for (int y = 0; y < withCaption.height(); ++y) {
+        for (int x = 0; x < withCaption.width(); ++x) {
+            const QRgb pixel = withCaption.pixel(x, y);
+            if (pixel != without.pixel(x, y) && qGray(pixel) < qGray(darkest.rgb())) {
+                darkest = QColor(pixel);
+            }
+        }
+    }
+    return darkest;
+}
+
+// A frame line along the left edge: clearly darker than the face in the middle.
+bool FrameDrawn(const QImage& image) {
+    const int middle = image.height() / 2;
+    const int face = qGray(image.pixel(image.width() / 2, middle));
+    int edge = 255;
+    for (int x = 0; x < 3; ++x) {
+        edge = std::min(edge, qGray(image.pixel(x, middle)));
+    }
+    return face - edge > 30;
+}
+
+bool NearGrey(const QColor& colour) {
+    const int spread = std::max({colour.red(), colour.green(), colour.blue()}) -
+                       std::min({colour.red(), colour.green(), colour.blue()});
+    return spread < 16 && qGray(colour.rgb()) >= 100 && qGray(colour.rgb()) <= 160;
+}
+
+TEST_F(LooksTest, DisabledControlsShowGreyTextAndEnabledOnesTheirOwnColour) {
+    for (const Kind& kind : kKinds) {
+        for (const bool enabled : {true, false}) {
+            SCOPED_TRACE(std::string(kind.name) + (enabled ? ", enabled" : ", disabled"));
+            QWidget host(form->Client());
+            host.setGeometry(0, 0, 200, 100);
+            host.show();
+            const Built captioned = kind.make(&host, kCaption);
+            const Built bare = kind.make(&host, "");
+            for (const Built& built : {captioned, bare}) {
+                built.control->SetEnabled(enabled);
+            }
+            const QImage withCaption = Drawn(captioned.control->Widget());
+            const QImage without = Drawn(bare.control->Widget());
+            const QColor text = TextColour(withCaption, without);
+            const QColor own = captioned.texted->palette().color(
+                QPalette::Active, captioned.texted->foregroundRole());
+            if (enabled) {
+                EXPECT_LT(std::abs(qGray(text.rgb()) - qGray(own.rgb())), 40)
+                    << "drawn " << text.name().toStdString() << ", own "
+                    << own.name().toStdString();
+                EXPECT_FALSE(NearGrey(text)) << text.name().toStdString();
+            } else {
+                EXPECT_TRUE(NearGrey(text)) << text.name().toStdString();
+            }
+            if (kind.framed) {
+                EXPECT_TRUE(FrameDrawn(withCaption)) << "with a caption";
+                EXPECT_TRUE(FrameDrawn(without)) << "without a caption";
+            }
+        }
+    }
+}
+
+TEST_F(LooksTest, SpeedButtonThatIsDownLooksDown) {
+    auto* up = new TSpeedButton(form->Client(), "Station1");
+    auto* down = new TSpeedButton(form->Client(), "Station1");
+    for (TSpeedButton* button : {up, down}) {
+        button->SetBounds(10, 10, 73, 33);
+        button->SetGroupIndex(1);
+    }
+    down->SetDown(true);
+    ASSERT_FALSE(up->Down());
+    EXPECT_NE(Drawn(up), Drawn(down));
+}
+
+TEST_F(LooksTest, PasswordEditShowsItsOwnCharacter) {
+    const struct {
+        char own;
+        const char* shown;
+    } cases[] = {{'*', "****"}, {'#', "####"}, {0, "abcd"}};
+    for (const auto& c : cases) {
+        auto* edit = new TEdit(form->Client());
+        edit->SetPasswordChar(c.own);
+        edit->SetText("abcd");
+        EXPECT_EQ(edit->displayText().toStdString(), c.shown);
+    }
+}
+
+}  // namespace

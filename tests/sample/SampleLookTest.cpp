@@ -1,0 +1,28 @@
+// How the sample build's windows look: every caption shows whole in its taller main window,
+// its pages, its dialogs and its settings dialog with the command TR timer.
+#include <memory>
+
+#include "../ui/FormWalk.h"
+#include "SampleLanMain.h"
+
+namespace {
+
+class SampleLookTest : public LanMainFixture {};
+
+TEST_F(SampleLookTest, EveryCaptionShowsWholeInEveryFormAndDialog) {
+    WriteStationList({{"Station1", "127.0.0.1", "47101"}});
+    window = std::make_unique<TFormSampleLanMain>(nullptr);
+    TFormLanMain& w = *window;
+    CaptionWalk walk;
+    formwalk::WalkLockedWindow(walk, w);
+    QueueLogin(kPassword);
+    w.Login1Click(&w);
+    formwalk::WalkPages(walk, w);
+    formwalk::WalkDialogs(walk, w);
+    formwalk::QueueWalk(walk, "system settings dialog");
+    Choose(w.SystemSet1);
+    formwalk::WalkMessage(walk, "PoE on TCP/IP, Sample Release Ver0.1 !");
+    EXPECT_TRUE(walk.Faults().empty()) << walk.Faults().size() << " faults:\n" << walk.Report();
+}
+
+}  // namespace

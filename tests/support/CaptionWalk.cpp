@@ -1,0 +1,283 @@
+#include "CaptionWalk.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QToolButton>
+#include <sstream>
+
+#include "Controls.h"
+
+namespace {
+
+// QLineEdit keeps this much room between its frame and its text on either side.
+constexpr int kLineEditTextMargin = 2;
+
+// A text and the area its control draws it in, in the control's pixels.
+struct Placed {
+    QString text;
+    QRect area;
+    Qt::Alignment align;
+};
+
+std::vector<Placed> LabelText(const QLabel& label) {
+    if (label.text().isEmpty() || !label.pixmap().isNull()) {
+        return {};
+    }
+    return {{label.text(), label.contentsRect(), label.alignment()}};
+}
+
+std::vector<Placed> PushButtonText(const QPushButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    if (button.autoDefault()) {
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    }
+    if (button.isDefault()) {
+        option.features |= QStyleOptionButton::DefaultButton;
+    }
+    const QRect area =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    return {{button.text(), area, Qt::AlignCenter}};
+}
+
+// The label of a tool button lies inside its frame, as the style draws it.
+std::vector<Placed> ToolButtonText(const QToolButton& button) {
+    QStyleOptionToolButton option;
+    option.initFrom(&button);
+    option.subControls = QStyle::SC_ToolButton;
+    option.text = button.text();
+    const QStyle& style = *button.style();
+    const int frame = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
+    const QRect area =
+        style.subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, &button)
+            .adjusted(frame, frame, -frame, -frame);
+    return {{button.text(), area, Qt::AlignCenter}};
+}
+
+std::vector<Placed> ChoiceText(const QAbstractButton& button, QStyle::SubElement contents) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QRect area = button.style()->subElementRect(contents, &option, &button);
+    return {{button.text(), area, Qt::AlignLeft | Qt::AlignVCenter}};
+}
+
+QStyleOptionGroupBox GroupBoxOption(const QGroupBox& box) {
+    QStyleOptionGroupBox option;
+    option.initFrom(&box);
+    option.text = box.title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    return option;
+}
+
+std::vector<Placed> GroupBoxText(const QGroupBox& box) {
+    if (box.title().isEmpty()) {
+        return {};
+    }
+    const QStyleOptionGroupBox option = GroupBoxOption(box);
+    const QRect area =
+        box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+    return {{box.title(), area, Qt::AlignCenter}};
+}
+
+std::vector<Placed> TabTexts(const QTabBar& bar) {
+    std::vector<Placed> texts;
+    const int space = bar.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &bar) / 2;
+    for (int i = 0; i < bar.count(); ++i) {
+        if (bar.isTabVisible(i)) {
+            texts.push_back(
+                {bar.tabText(i), bar.tabRect(i).adjusted(space, 0, -space, 0), Qt::AlignCenter});
+        }
+    }
+    return texts;
+}
+
+std::vector<Placed> LineEditText(const QLineEdit& edit) {
+    if (edit.displayText().isEmpty()) {
+        return {};
+    }
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.hasFrame()
+                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
+                           : 0;
+    const QMargins margins = edit.textMargins();
+    const QRect area = edit.style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+                           .adjusted(margins.left() + kLineEditTextMargin, margins.top(),
+                                     -margins.right() - kLineEditTextMargin, -margins.bottom());
+    return {{edit.displayText(), area, Qt::AlignLeft | Qt::AlignVCenter}};
+}
+
+std::vector<Placed> TextsOf(const QWidget& control) {
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        return LabelText(*label);
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
+        return PushButtonText(*button);
+    }
+    if (const auto* button = qobject_cast<const QToolButton*>(&control)) {
+        return ToolButtonText(*button);
+    }
+    if (const auto* box = qobject_cast<const QCheckBox*>(&control)) {
+        return box->text().isEmpty() ? std::vector<Placed>{}
+                                     : ChoiceText(*box, QStyle::SE_CheckBoxContents);
+    }
+    if (const auto* item = qobject_cast<const QRadioButton*>(&control)) {
+        return item->text().isEmpty() ? std::vector<Placed>{}
+                                      : ChoiceText(*item, QStyle::SE_RadioButtonContents);
+    }
+    if (const auto* box = qobject_cast<const QGroupBox*>(&control)) {
+        return GroupBoxText(*box);
+    }
+    if (const auto* bar = qobject_cast<const QTabBar*>(&control)) {
+        return TabTexts(*bar);
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&control)) {
+        return LineEditText(*edit);
+    }
+    return {};
+}
+
+// What a container lets its controls show, in its own pixels: inside its frame, and in a
+// group box below its caption.
+QRect Interior(const QWidget& container) {
+    if (const auto* box = qobject_cast<const QGroupBox*>(&container)) {
+        const QStyleOptionGroupBox option = GroupBoxOption(*box);
+        return box->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                            QStyle::SC_GroupBoxContents, box);
+    }
+    if (const auto* frame = qobject_cast<const QFrame*>(&container)) {
+        return frame->contentsRect();
+    }
+    return container.rect();
+}
+
+QRect InWindow(const QWidget& window, const QWidget& control, const QRect& rect) {
+    return rect.translated(control.mapTo(&window, QPoint(0, 0)));
+}
+
+// The part of `control` that its parents up to the window let show, in the window's pixels.
+QRect ShownPart(const QWidget& window, const QWidget& control) {
+    QRect shown = InWindow(window, control, control.rect());
+    for (const QWidget* parent = control.parentWidget(); parent != nullptr && parent != &window;
+         parent = parent->parentWidget()) {
+        shown &= InWindow(window, *parent, Interior(*parent));
+    }
+    return shown;
+}
+
+std::string Quoted(const QString& text) {
+    return "\"" + text.toStdString() + "\"";
+}
+
+std::string Size(const QSize& size) {
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+// A bevel is drawn behind the controls it frames, and an empty label draws nothing: a text
+// may lie on either.
+bool IsDecoration(const QWidget& control) {
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        return label->text().isEmpty() && label->pixmap().isNull();
+    }
+    return dynamic_cast<const TBevel*>(&control) != nullptr;
+}
+
+}  // namespace
+
+void CaptionWalk::Name(const QWidget* control, const std::string& name) {
+    names_[control] = name;
+}
+
+void CaptionWalk::AllowCut(const QWidget* control) {
+    cuts_.insert(control);
+}
+
+std::string CaptionWalk::NameOf(const QWidget* control) const {
+    if (const auto named = names_.find(control); named != names_.end()) {
+        return named->second;
+    }
+    std::ostringstream name;
+    name << control->metaObject()->className();
+    if (const auto texts = TextsOf(*control); !texts.empty()) {
+        name << " " << Quoted(texts.front().text);
+    }
+    name << " at " << control->x() << "," << control->y();
+    if (control->parentWidget() != nullptr && !control->isWindow()) {
+        name << " in " << NameOf(control->parentWidget());
+    }
+    return name.str();
+}
+
+void CaptionWalk::Check(const QWidget& window, const std::string& scene) {
+    std::vector<Text> texts;
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (control->window() == &window && control->isVisibleTo(&window)) {
+            CheckControl(window, *control, scene, texts);
+        }
+    }
+    CheckOverlaps(window, texts, scene);
+}
+
+void CaptionWalk::CheckControl(const QWidget& window, const QWidget& control,
+                               const std::string& scene, std::vector<Text>& texts) {
+    const bool mayCut = cuts_.count(&control) != 0;
+    const QRect own = InWindow(window, control, control.rect());
+    const QRect shown = ShownPart(window, control);
+    for (const Placed& placed : TextsOf(control)) {
+        const QFontMetrics metrics(control.font());
+        const QSize needed(metrics.horizontalAdvance(placed.text), metrics.height());
+        const QRect drawn =
+            InWindow(window, control,
+                     QStyle::alignedRect(Qt::LeftToRight, placed.align, needed, placed.area));
+        const std::string where = scene + ": " + NameOf(&control) + " " + Quoted(placed.text);
+        if (!mayCut &&
+            (needed.width() > placed.area.width() || needed.height() > placed.area.height())) {
+            faults_.push_back(where + " needs " + Size(needed) + " in " + Size(placed.area.size()));
+        } else if (!mayCut && !shown.contains(drawn)) {
+            faults_.push_back(where + " is cut by its parents: shown " + Size(shown.size()) +
+                              " at " + std::to_string(shown.x()) + "," + std::to_string(shown.y()) +
+                              ", drawn at " + std::to_string(drawn.x()) + "," +
+                              std::to_string(drawn.y()));
+        }
+        texts.push_back({&control, placed.text, drawn & own & shown});
+    }
+}
+
+void CaptionWalk::CheckOverlaps(const QWidget& window, const std::vector<Text>& texts,
+                                const std::string& scene) {
+    for (const Text& text : texts) {
+        const QWidget* parent = text.control->parentWidget();
+        if (parent == nullptr || text.drawn.isEmpty()) {
+            continue;
+        }
+        for (const QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (sibling == text.control || sibling->isWindow() || !sibling->isVisibleTo(&window) ||
+                IsDecoration(*sibling)) {
+                continue;
+            }
+            if (text.drawn.intersects(InWindow(window, *sibling, sibling->rect()))) {
+                faults_.push_back(scene + ": " + NameOf(text.control) + " " + Quoted(text.text) +
+                                  " runs over " + NameOf(sibling));
+            }
+        }
+    }
+}
+
+std::string CaptionWalk::Report() const {
+    std::string report;
+    for (const std::string& fault : faults_) {
+        report += fault + "\n";
+    }
+    return report;
+}

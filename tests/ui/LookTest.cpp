@@ -1,0 +1,140 @@
+// How the release build's windows look: every caption shows whole in every form, page and
+// dialog, with every text the program sets at run time; the password characters; the window
+// centred with its menu bar; the port panels within their page; captions level with their
+// neighbours.
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <memory>
+
+#include "FormWalk.h"
+
+namespace {
+
+class LookTest : public LanMainFixture {};
+
+// Where a label's first line of text stands, in its parent's pixels.
+QRect TextRect(const QLabel& label) {
+    const QFontMetrics metrics(label.font());
+    const QSize size(metrics.horizontalAdvance(label.text()), metrics.height());
+    return QStyle::alignedRect(Qt::LeftToRight, label.alignment(), size, label.contentsRect())
+        .translated(label.pos());
+}
+
+QLabel* LabelWithText(const QWidget& parent, const QString& text) {
+    for (QLabel* label : parent.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->text() == text) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(LookTest, EveryCaptionShowsWholeInEveryFormAndDialog) {
+    WriteStationList({{"Station1", "127.0.0.1", "47101"}});
+    TFormLanMain& w = Open();
+    CaptionWalk walk;
+    formwalk::WalkLockedWindow(walk, w);
+    QueueLogin(kPassword);
+    w.Login1Click(&w);
+    formwalk::WalkPages(walk, w);
+    formwalk::WalkDialogs(walk, w);
+    int interval = 150;
+    TFormSystemSet settings(&w, &interval);
+    settings.Show();
+    walk.Check(settings, "system settings dialog");
+    formwalk::WalkMessage(walk, "PoE on TCP/IP, Release Ver1.0 !");
+    EXPECT_TRUE(walk.Faults().empty()) << walk.Faults().size() << " faults:\n" << walk.Report();
+}
+
+TEST_F(LookTest, PasswordEditsShowEachCharacterAsAStar) {
+    TFormLanMain& w = Open();
+    std::string login;
+    TestSeams::QueueModalAction([&](TForm& form) {
+        auto& dialog = dynamic_cast<TFormLogin&>(form);
+        dialog.PSW->SetText("secret");
+        login = dialog.PSW->displayText().toStdString();
+    });
+    w.Login1Click(&w);
+    EXPECT_EQ(login, "******");
+
+    std::vector<std::string> shown;
+    TestSeams::QueueModalAction([&](TForm& form) {
+        auto& dialog = dynamic_cast<TFormPassword&>(form);
+        for (TEdit* edit : {dialog.psw1, dialog.psw2, dialog.psw3}) {
+            shown.push_back(edit->displayText().toStdString());
+        }
+    });
+    w.ModifyPSW1Click(&w);
+    EXPECT_EQ(shown, (std::vector<std::string>{"*****", "", ""})) << "the stored \"opera\"";
+}
+
+TEST_F(LookTest, MainWindowIsCentredWithItsMenuBar) {
+    TFormLanMain& w = Open();
+    w.Show();
+    const QRect area = w.screen()->availableGeometry();
+    const QRect whole = w.frameGeometry();
+    EXPECT_EQ(w.height(), w.menuBar()->height() + w.Client()->height());
+    EXPECT_LE(std::abs(whole.center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(whole.center().y() - area.center().y()), 1)
+        << "window " << whole.y() << ".." << whole.bottom() << ", screen " << area.y() << ".."
+        << area.bottom();
+}
+
+TEST_F(LookTest, PagesHoldTheirFramesWhole) {
+    TFormLanMain& w = Open();
+    w.Show();
+    w.ShowStationFunctions(true);
+    const struct {
+        TTabSheet* page;
+        QWidget* frame;
+    } pages[] = {{w.pgTcpip, w.FrameClientStatus},
+                 {w.pgPortScr, w.TfmPortScr},
+                 {w.pgBoardSet, w.TfmBoardSet}};
+    for (const auto& shown : pages) {
+        w.Page1->SetActivePageIndex(shown.page->PageIndex());
+        SCOPED_TRACE(shown.page->Caption());
+        EXPECT_TRUE(shown.page->rect().contains(shown.frame->geometry()))
+            << "page " << shown.page->width() << "x" << shown.page->height() << ", frame "
+            << shown.frame->width() << "x" << shown.frame->height();
+    }
+    for (TPanel* panel :
+         {w.TfmPortScr->PortPanel1, w.TfmPortScr->PortPanel2, w.TfmPortScr->PortPanel3}) {
+        EXPECT_TRUE(w.TfmPortScr->rect().contains(panel->geometry()));
+    }
+}
+
+TEST_F(LookTest, PowerCaptionsStandLevel) {
+    TFormLanMain& w = Open();
+    std::vector<int> tops;
+    for (TGroupBox* box : w.TfmPortScr->ModuleBox) {
+        for (QLabel* caption : box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (!caption->text().isEmpty()) {
+                tops.push_back(TextRect(*caption).top());
+            }
+        }
+    }
+    ASSERT_EQ(tops.size(), 9u);
+    EXPECT_EQ(std::count(tops.begin(), tops.end(), tops.front()), 9) << "Module 3 \"FAN\" too";
+}
+
+TEST_F(LookTest, ModeRowLabelsStandLevelWithTheirItems) {
+    TFormLanMain& w = Open();
+    TFrameBoardSet& board = *w.TfmBoardSet;
+    const char* const rows[] = {"Shut Down", "Auto", "Force"};
+    const TPanel* panels[] = {board.PortMode1, board.PortMode2, board.PortMode3};
+    for (std::size_t group = 0; group < 3; ++group) {
+        TRadioGroup* first = board.ModeGroup[group * 8];
+        for (int item = 0; item < 3; ++item) {
+            SCOPED_TRACE(std::string(rows[item]) + " of group " + std::to_string(group + 1));
+            const QLabel* label = LabelWithText(*panels[group], rows[item]);
+            ASSERT_NE(label, nullptr);
+            const int itemMiddle = first->y() + first->ItemRect(item).center().y();
+            EXPECT_LE(std::abs(TextRect(*label).center().y() - itemMiddle), 1);
+        }
+    }
+}
+
+}  // namespace
