@@ -93,6 +93,7 @@ check_package() {
     expect_match "$(field Maintainer)" '^[^<]+ <[^>]+@[^>]+>$' Maintainer
     expect_match "$(field Description)" '^operator.s console for PoE stations' Description
     expect_match "$(field Recommends)" 'fonts-arphic-uming' Recommends
+    expect_match "$(field Recommends)" 'fonts-freefont-ttf' Recommends
     # Found from the binaries by dpkg-shlibdeps.
     for library in libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libcrypt1; do
         expect_match "$(field Depends)" "(^|, )$library( |,|$)" Depends

@@ -26,8 +26,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The windows' Chinese labels are drawn in this face when the machine has it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-arphic-uming)
+# The windows' font is drawn in FreeSans and their Chinese labels in AR PL UMing when the
+# machine has them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-freefont-ttf, fonts-arphic-uming")
 
 # The settings file is the administrator's (README, "Installation settings"): the package ships
 # none, so no built-in password. postinst makes only its folder, which corvane-settings needs;
