@@ -5,20 +5,14 @@
 
 #include <array>
 
+#include "StationListFiles.h"
 #include "StationViews.h"
 #include "Vcl.h"
 
-// The configuration record of one station, all as text.
-struct CFGINFO {
-    AnsiString StName;
-    AnsiString Address;
-    AnsiString Port;
-};
-
 class TFrameClientStatus : public TFrame, public StationListView {
   public:
-    static constexpr int kStations = 8;
-    static constexpr std::size_t kLineBufferBytes = 80;  // file lines, the path, the command
+    static constexpr int kStations = kStationRecords;
+    static constexpr std::size_t kLineBufferBytes = kTextLineBytes;
     static constexpr const char* kConfigFileName = "NetCfg.cfg";
     static constexpr const char* kBrowserFileName = "IEPATH.log";
     static constexpr const char* kDefaultBrowserPath = "/usr/bin/x-www-browser ";
@@ -44,7 +38,7 @@ class TFrameClientStatus : public TFrame, public StationListView {
     std::array<TEdit*, kStations> PortEd{};
     std::array<TButton*, kStations> CallIEBtn{};
 
-    std::array<CFGINFO, kStations> CfgInfo{};
+    StationRecords CfgInfo{};
     // Each row's state as last given to StationLED: 0, 1 or 2 (errors count as 0).
     std::array<int, kStations> StationState{};
     AnsiString StartDir;
@@ -74,7 +68,6 @@ class TFrameClientStatus : public TFrame, public StationListView {
   private:
     void BuildForm();
     void InitStationList();
-    void ParseConfigLine(const AnsiString& line, CFGINFO*& current);
     void SetRowEditable(int row, bool on);
     void DrawRowPicture(int row, int picture);
     AnsiString BrowserFilePath() const;
