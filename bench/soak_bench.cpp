@@ -46,10 +46,11 @@ constexpr char kStop = 's';
 
 // --- Moving whole values through a pipe.
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
+// Moves `size` bytes with `move` (read or write), going on after short moves and interruptions.
+template <typename Byte, typename Move>
+bool MoveAll(int fd, Byte* bytes, std::size_t size, Move move) {
     while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
+        const ssize_t n = move(fd, bytes, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -62,20 +63,12 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    return MoveAll(fd, static_cast<const char*>(data), size, ::write);
+}
+
 bool ReadAll(int fd, void* data, std::size_t size) {
-    auto* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = read(fd, bytes, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return MoveAll(fd, static_cast<char*>(data), size, ::read);
 }
 
 // --- The stations' process.
