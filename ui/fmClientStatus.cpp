@@ -1,9 +1,18 @@
 #include "fmClientStatus.h"
 
 #include <filesystem>
+#include <string>
 
+#include "FileSave.h"
 #include "Generalfun.h"
+#include "SaveFailure.h"
 #include "pictures/Pictures.h"
+
+namespace {
+
+constexpr std::size_t kMaxLineChars = TFrameClientStatus::kLineBufferBytes - 1;
+
+}  // namespace
 
 TFrameClientStatus::TFrameClientStatus(QWidget* parent) : TFrame(parent) {
     BuildForm();
@@ -100,7 +109,10 @@ void TFrameClientStatus::bnViewClick(TObject*) {
 }
 
 void TFrameClientStatus::LoadStationList() {
-    ReadStationList(kConfigFileName, CfgInfo);
+    std::string content;
+    if (ReadWholeFile(kConfigFileName, content) == FileReadResult::Read) {
+        ParseStationList(content, CfgInfo);
+    }
     for (std::size_t i = 0; i < kStations; ++i) {
         NameEd[i]->SetText(CfgInfo[i].StName);
         AddressEd[i]->SetText(CfgInfo[i].Address);
@@ -108,34 +120,36 @@ void TFrameClientStatus::LoadStationList() {
     }
 }
 
-// Written from the edits' texts.
 void TFrameClientStatus::SaveStationList() {
-    StationRecords records;
+    StationRecords shown;
     for (std::size_t i = 0; i < kStations; ++i) {
-        records[i] = {NameEd[i]->Text(), AddressEd[i]->Text(), PortEd[i]->Text()};
+        shown[i] = {NameEd[i]->Text(), AddressEd[i]->Text(), PortEd[i]->Text()};
     }
-    WriteStationList(kConfigFileName, records);
+    TellIfNotSaved(kConfigFileName, SaveWholeFile(kConfigFileName, StationListContent(shown)));
 }
 
 AnsiString TFrameClientStatus::BrowserFilePath() const {
     return StartDir + "/" + kBrowserFileName;
 }
 
-// The command line puts its own blank after the path.
+// The command line puts its own blank after the path, so a line end after it is dropped.
 void TFrameClientStatus::LoadBrowserPath() {
-    if (!ReadBrowserPath(BrowserFilePath(), BrowserPath)) {
+    std::string content;
+    if (ReadWholeFile(BrowserFilePath(), content) != FileReadResult::Read) {
         BrowserPath = kDefaultBrowserPath;
+        return;
     }
+    BrowserPath = ParseBrowserPath(content);
 }
 
 void TFrameClientStatus::Button1Click(TObject*) {
     OpenDialogBrowse.FileName = BrowserPath;
     // A path longer than the browser path buffer holds is refused: a cut path would name
     // another program.
-    if (OpenDialogBrowse.Execute() && OpenDialogBrowse.FileName.size() <= kMaxTextLineChars) {
+    if (OpenDialogBrowse.Execute() && OpenDialogBrowse.FileName.size() <= kMaxLineChars) {
         BrowserPath = OpenDialogBrowse.FileName;
     }
-    WriteBrowserPath(BrowserFilePath(), BrowserPath);
+    TellIfNotSaved(BrowserFilePath(), SaveWholeFile(BrowserFilePath(), BrowserPath));
 }
 
 void TFrameClientStatus::bnCallIE1Click(TObject* Sender) {
@@ -153,7 +167,7 @@ void TFrameClientStatus::OpenStationPage(const AnsiString& address) {
     if (address.empty() || address.front() == '-') {
         return;
     }
-    if (BrowserPath.size() + 1 + address.size() > kMaxTextLineChars) {
+    if (BrowserPath.size() + 1 + address.size() > kMaxLineChars) {
         return;
     }
     const std::size_t programEnd = BrowserPath.find_last_not_of(' ');

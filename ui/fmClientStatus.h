@@ -5,14 +5,14 @@
 
 #include <array>
 
-#include "StationListFiles.h"
+#include "StationListFile.h"
 #include "StationViews.h"
 #include "Vcl.h"
 
 class TFrameClientStatus : public TFrame, public StationListView {
   public:
-    static constexpr int kStations = kStationRecords;
-    static constexpr std::size_t kLineBufferBytes = kTextLineBytes;
+    static constexpr int kStations = kStationListStations;
+    static constexpr std::size_t kLineBufferBytes = kStationLineBufferBytes;  // and the command
     static constexpr const char* kConfigFileName = "NetCfg.cfg";
     static constexpr const char* kBrowserFileName = "IEPATH.log";
     static constexpr const char* kDefaultBrowserPath = "/usr/bin/x-www-browser ";
@@ -50,11 +50,13 @@ class TFrameClientStatus : public TFrame, public StationListView {
 
     // "Edit": rows in state 0 become writable.
     void bnEditClick(TObject* Sender);
-    // "View": takes the texts into the records, read-only again, and writes NetCfg.cfg.
+    // "View": takes the texts into the records, read-only again, and writes NetCfg.cfg; a
+    // failed save is shown and keeps the old file.
     void bnViewClick(TObject* Sender);
     // "Setting" of the row Sender's Tag names.
     void bnCallIE1Click(TObject* Sender);
-    // "Chang Browse": chooses the browser program and writes IEPATH.log.
+    // "Chang Browse": chooses the browser program and writes IEPATH.log; a failed save is
+    // shown and keeps the old file.
     void Button1Click(TObject* Sender);
 
     void LoadStationList();

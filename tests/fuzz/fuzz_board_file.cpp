@@ -3,7 +3,9 @@
 // written back as it was, the bytes after it are kept); re-read, it gives the same record. A
 // file of 292 bytes or more without the magic is refused by the reader and the writer and
 // stays as it was. A shorter file is refused by the reader and overwritten by the writer with
-// exactly one record, which a re-read gives back.
+// exactly one record, which a re-read gives back. A saved file keeps its mode.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,7 +47,16 @@ BoardFileRecord FromContent(const std::string& content) {
     return record;
 }
 
+constexpr mode_t kOldMode = 0640;
+
+mode_t Mode(const std::string& path) {
+    struct stat status {};
+    FUZZ_CHECK(stat(path.c_str(), &status) == 0, path.c_str());
+    return status.st_mode & 0777;
+}
+
 void ReadsBack(const std::string& path, const BoardFileRecord& record) {
+    FUZZ_CHECK(Mode(path) == kOldMode, "a saved file keeps its mode");
     BoardFileRecord again = Untouched();
     FUZZ_CHECK(ReadBoardFile(path, again) == BoardFileResult::Ok, "the saved file is read");
     FUZZ_CHECK(Same(again, record), "a re-read gives the record saved");
@@ -57,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzzsupport::Scratch().Path("board.dat");
     const std::string content = fuzzsupport::Bytes(data, size);
     fuzzsupport::WriteFile(path, content);
+    FUZZ_CHECK(chmod(path.c_str(), kOldMode) == 0, path.c_str());
     const bool whole = content.size() >= kBoardFileBytes;
     const bool magic = content.compare(0, 4, std::string("\xBE\xFE\x00\x00", 4)) == 0;
 

@@ -1,6 +1,9 @@
 // pasw.psw: arbitrary file content is read as the three password records; saving their texts
-// over the file, as the password dialog does, writes exactly 30 bytes, and reading that again
+// over the file, as the password dialog does, writes exactly 30 bytes and leaves the file
+// readable and writable by its owner only, also where it allowed more; reading that again
 // gives the same texts (at most nine characters each).
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzzsupport::Scratch().Path("pasw.psw");
     const std::string content = fuzzsupport::Bytes(data, size);
     fuzzsupport::WriteFile(path, content);
+    FUZZ_CHECK(chmod(path.c_str(), 0644) == 0, "the old file may be read by anyone");
 
     PasswordRecords read;
     FUZZ_CHECK(ReadPasswordFile(path, read), "the file is read");
@@ -36,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     FUZZ_CHECK(WritePasswordFile(path, edited), "the records are saved");
+    struct stat status {};
+    FUZZ_CHECK(stat(path.c_str(), &status) == 0 && (status.st_mode & 0777) == 0600,
+               "the owner's alone");
     const std::string saved = fuzzsupport::ReadFile(path);
     FUZZ_CHECK(saved.size() == kPasswordRecords * kPasswordRecordBytes, "30 bytes");
     FUZZ_CHECK(saved == std::string(edited.Bytes.data(), edited.Bytes.size()),

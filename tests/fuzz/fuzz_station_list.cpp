@@ -1,13 +1,16 @@
-// NetCfg.cfg: arbitrary file content is read into the eight station records; saving them over
-// the file and reading it again gives the same records, cut as the writer documents (a value
-// ends at a NUL byte and keeps what its 80-byte line holds), and the saved file has the
-// written format. Saving what was read back writes the same bytes again.
+// NetCfg.cfg: arbitrary file content is read into the eight station records as the station
+// list page reads it; every value comes back byte for byte from the edit box it is shown in;
+// saving the records over the file and reading it again gives the same records, cut as the
+// writer documents (a value ends at a NUL byte and keeps what its 80-byte line holds), and the
+// saved file has the written format. Saving what was read back writes the same bytes again.
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "FileSave.h"
 #include "FuzzSupport.h"
-#include "StationListFiles.h"
+#include "StationListFile.h"
 
 namespace {
 
@@ -22,10 +25,6 @@ std::string Written(const std::string& value, std::size_t maxChars) {
 CFGINFO Written(const CFGINFO& record) {
     return {Written(record.StName, kMaxName), Written(record.Address, kMaxAddress),
             Written(record.Port, kMaxPort)};
-}
-
-bool Same(const CFGINFO& a, const CFGINFO& b) {
-    return a.StName == b.StName && a.Address == b.Address && a.Port == b.Port;
 }
 
 std::string Line(const char* key, const std::string& value) {
@@ -43,32 +42,45 @@ std::string Format(const StationRecords& records) {
     return text;
 }
 
+StationRecords Read(const std::string& path) {
+    std::string content;
+    FUZZ_CHECK(ReadWholeFile(path, content) == FileReadResult::Read, "the file is read");
+    StationRecords records;
+    ParseStationList(content, records);
+    return records;
+}
+
+void Save(const std::string& path, const StationRecords& records) {
+    FUZZ_CHECK(SaveWholeFile(path, StationListContent(records)).Saved, "the records are saved");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = fuzzsupport::Scratch().Path("NetCfg.cfg");
     fuzzsupport::WriteFile(path, fuzzsupport::Bytes(data, size));
 
-    StationRecords read;
-    FUZZ_CHECK(ReadStationList(path, read), "the file is read");
+    const StationRecords read = Read(path);
     for (const CFGINFO& record : read) {
         for (const std::string* value : {&record.StName, &record.Address, &record.Port}) {
-            FUZZ_CHECK(value->size() < kTextLineBytes, "a value comes from one line");
+            FUZZ_CHECK(value->size() < kStationLineBufferBytes, "a value comes from one line");
             FUZZ_CHECK(value->find_first_of(" \r\n") == std::string::npos,
                        "a value ends at a blank or line end");
+            if (value->find('\0') == std::string::npos) {
+                FUZZ_CHECK(FromEditedQString(*value, ToQString(*value)) == *value,
+                           "an edit box gives back the bytes it was given");
+            }
         }
     }
 
-    FUZZ_CHECK(WriteStationList(path, read), "the records are saved");
+    Save(path, read);
     const std::string saved = fuzzsupport::ReadFile(path);
     FUZZ_CHECK(saved == Format(read), "the saved file has the written format");
-
-    StationRecords again;
-    FUZZ_CHECK(ReadStationList(path, again), "the saved file is read");
+    const StationRecords again = Read(path);
     for (std::size_t i = 0; i < read.size(); ++i) {
-        FUZZ_CHECK(Same(again[i], Written(read[i])), "a re-read gives the records saved");
+        FUZZ_CHECK(again[i] == Written(read[i]), "a re-read gives the records saved");
     }
-    FUZZ_CHECK(WriteStationList(path, again), "the records are saved again");
+    Save(path, again);
     FUZZ_CHECK(fuzzsupport::ReadFile(path) == saved, "saving what was read back changes nothing");
     return 0;
 }
