@@ -363,7 +363,7 @@ bool LogIn(TFormLanMain& window) {
 
 bool AllConnected(const TFormLanMain& window) {
     for (int i = 0; i < kStations; ++i) {
-        if (window.ReportedState(i) != TFmComm::lsConnected) {
+        if (window.ReportedState(i) != lsConnected) {
             return false;
         }
     }

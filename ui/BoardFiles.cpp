@@ -101,24 +101,24 @@ AnsiString SysInfoPath(const AnsiString& workDir) {
     return workDir + "/SysInfo.inf";
 }
 
-void ReadSysInfo(const AnsiString& path, int (&moduleTypes)[kSysInfoStations]) {
+void ReadSysInfo(const AnsiString& path, int (&moduleTypes)[kStations]) {
     unsigned char bytes[kSysInfoBytes] = {};
     if (FilePtr file = OpenFile(path, "rb")) {
         std::fread(bytes, 1, kSysInfoBytes, file.get());
     }
-    for (int i = 0; i < kSysInfoStations; ++i) {
+    for (int i = 0; i < kStations; ++i) {
         const int type = DecodeInt(bytes + 4 * i);
         moduleTypes[i] = type < 1 || type > 3 ? 3 : type;
     }
 }
 
-bool WriteSysInfo(const AnsiString& path, const int (&moduleTypes)[kSysInfoStations]) {
+bool WriteSysInfo(const AnsiString& path, const int (&moduleTypes)[kStations]) {
     FilePtr file = OpenFile(path, "w+b");
     if (!file) {
         return false;
     }
     unsigned char bytes[kSysInfoBytes] = {};
-    for (int i = 0; i < kSysInfoStations; ++i) {
+    for (int i = 0; i < kStations; ++i) {
         EncodeInt(moduleTypes[i], bytes + 4 * i);
     }
     const bool written = std::fwrite(bytes, 1, kSysInfoBytes, file.get()) == kSysInfoBytes;

@@ -20,12 +20,12 @@
 #include <cstddef>
 
 #include "AnsiString.h"
+#include "StationFacts.h"
 
 constexpr int kBoardFileMagic = 0xFEBE;
 constexpr std::size_t kBoardFileBytes = 292;
 constexpr int kBoardFilePorts = 24;
-constexpr int kSysInfoStations = 8;
-constexpr std::size_t kSysInfoBytes = 32;
+constexpr std::size_t kSysInfoBytes = 32;  // one int of module type a station
 
 // The record in memory; the arrays match BOARDSETINFO and the board setting page's CollectAll.
 struct BoardFileRecord {
@@ -58,8 +58,8 @@ AnsiString SysInfoPath(const AnsiString& workDir);
 
 // Fills `moduleTypes` from up to 32 bytes of `path` (entries the file does not reach hold 0
 // before the check); then every entry outside 1..3 becomes 3. A missing file gives 3 for all.
-void ReadSysInfo(const AnsiString& path, int (&moduleTypes)[kSysInfoStations]);
+void ReadSysInfo(const AnsiString& path, int (&moduleTypes)[kStations]);
 
 // Creates or empties `path` and writes the eight entries as they are. False when the file
 // could not be created or written.
-bool WriteSysInfo(const AnsiString& path, const int (&moduleTypes)[kSysInfoStations]);
+bool WriteSysInfo(const AnsiString& path, const int (&moduleTypes)[kStations]);

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "StationFacts.h"
 #include "StationViews.h"
 #include "Vcl.h"
 
@@ -17,7 +18,6 @@ struct CFGINFO {
 
 class TFrameClientStatus : public TFrame, public StationListView {
   public:
-    static constexpr int kStations = 8;
     static constexpr std::size_t kLineBufferBytes = 80;  // file lines, the path, the command
     static constexpr const char* kConfigFileName = "NetCfg.cfg";
     static constexpr const char* kBrowserFileName = "IEPATH.log";
