@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 
+#include "Generalfun.h"
 #include "ProtocolDoubles.h"
+#include "Transmit.h"
 
 namespace {
 
@@ -271,11 +273,27 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     CaseName());
 
+// A transmitter whose link takes every frame, so that each send uses one try.
+class TakingTransmitter : public TTransMitter {
+  public:
+    using TTransMitter::TTransMitter;
+    int Transmit(const unsigned char*, int count) override { return count; }
+};
+
 TEST_F(ReplyParser, ALateAnswerStillLogsItsLine) {
+    const int modes[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    const int flags[8] = {};
+    ASSERT_EQ(board.BoardDataSetting(1, modes, flags, flags), 1);
+    TakingTransmitter transmitter(&board);
+    for (int send = 0; send < kBoardSetTries; ++send) {
+        transmitter.SendBoardSetting(board.SetGroup, &board.SetMode0, board.SetDisc0,
+                                     board.SetDisc1);
+    }
+    ASSERT_FALSE(board.BoardSetPending) << "the tries have run out";
+    TakeEvents();
+
     Append(kSetConfigDone);
     EXPECT_EQ(TakeEvents(), Events{"msg Set configuration done!!"});
-    EXPECT_FALSE(board.BoardSetPending);
-    EXPECT_EQ(board.BoardSetTries, 0);
 }
 
 struct TrailerCase {
