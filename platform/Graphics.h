@@ -8,7 +8,7 @@
 #include "AnsiString.h"
 #include "Classes.h"
 
-// 0x00BBGGRR as the original colour values are written.
+// A colour as 0x00BBGGRR: red in the lowest byte, as the windows' colour values are written.
 using TColor = std::uint32_t;
 constexpr TColor RGBColor(int r, int g, int b) {
     return static_cast<TColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
