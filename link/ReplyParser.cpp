@@ -3,6 +3,9 @@
 //
 // A reply: 7F AA 5A, Size1, Size2 (N), CommandType, PortNum (N >= 2), N - 2 Data bytes,
 // Status1..Status10, CheckSum (of the N bytes from CommandType on), EndMark 0x55.
+#include <algorithm>
+#include <iterator>
+
 #include "Boarddata.h"
 #include "Ringbuf.h"
 #include "StationFacts.h"
@@ -53,69 +56,86 @@ enum ReplyCode : unsigned char {
     RSP_TEST_I2C = 0xB2,
 };
 
-constexpr int kSizesBytes = 3;    // Size1, Size2 and CommandType, taken together
-constexpr int kPortLedBytes = 6;  // Status1..Status6
-constexpr int kPowerBytes = 2;    // Status7, Status8
+// The places of the fields in a frame, from the header on.
+constexpr int kCommandTypeAt = 5;  // the first of the N counted bytes
+constexpr int kPortNumAt = 6;
+constexpr int kDataAt = 7;
+// The largest frame taken: the header, the two size bytes, CommandType, PortNum, the whole
+// Data area, the status bytes, CheckSum and EndMark.
+constexpr int kMaxFrameBytes = kMaxSize2 + kFrameOverhead;
 
-// One frame as taken from the ring, field by field. The Data area is zero where the reply
-// supplied nothing, so that the decoders read 0 there.
+// One frame as taken from the ring, from the header on, its fields named by their places.
 struct ReplyFrame {
-    unsigned char Header[kHeaderBytes] = {};
-    unsigned char Sizes[kSizesBytes] = {};  // Size1, Size2, CommandType
-    unsigned char PortNum = 0;
-    unsigned char Data[csBoardData::kDataBytes] = {};
-    unsigned char Status[kStatusBytes] = {};
-    unsigned char CheckSum = 0;
-    unsigned char EndMark = 0;
+    int Size2 = 0;
+    unsigned char Bytes[kMaxFrameBytes];
 
-    int Size2() const { return Sizes[1]; }
-    unsigned char CommandType() const { return Sizes[2]; }
-    bool HasPortNum() const { return Size2() >= 2; }
-    int DataBytes() const { return Size2() >= 3 ? Size2() - 2 : 0; }
+    // CommandType is taken even when Size2 is 0, so the counted bytes always include it.
+    int Counted() const { return Size2 == 0 ? 1 : Size2; }
+    int Length() const { return Counted() + kFrameOverhead; }
+    unsigned char CommandType() const { return Bytes[kCommandTypeAt]; }
     // PortNum, or -1 when the reply is too short to carry one.
-    int Result() const { return HasPortNum() ? PortNum : -1; }
+    int Result() const { return Size2 >= 2 ? Bytes[kPortNumAt] : -1; }
+    int DataBytes() const { return Size2 >= 3 ? Size2 - 2 : 0; }
+    const unsigned char* Data() const { return Bytes + kDataAt; }
+    const unsigned char* Status() const { return Bytes + kCommandTypeAt + Counted(); }
+    unsigned char CheckSum() const { return Status()[kStatusBytes]; }
+    unsigned char EndMark() const { return Status()[kStatusBytes + 1]; }
 };
 
-// Takes the frame from the header on, each field in its turn; a field that does not come
-// whole ends the take with its error, leaving what came taken. `size2` is the Size2 peeked
-// before, the byte that the second field takes again. Only a frame whose Size2 is 0 can come
-// short: its CommandType is taken although its 17 awaited bytes do not count it.
-FrameError TakeFrame(csRingBuffer& ring, int size2, ReplyFrame& frame) {
+// The frame's fields in the order they are read, each with the error that reports it missing.
+// Returns the error of the first field that `taken` bytes do not cover whole.
+FrameError ShortTakeError(int size2, int taken) {
     struct Field {
-        unsigned char* into;
         int bytes;
         FrameError error;
     };
     const Field fields[] = {
-        {frame.Header, kHeaderBytes, kShortHeader},
-        {frame.Sizes, kSizesBytes, kShortSizes},
-        {&frame.PortNum, size2 >= 2 ? 1 : 0, kShortPortNum},
-        {frame.Data, size2 >= 3 ? size2 - 2 : 0, kShortData},
-        {frame.Status, kPortLedBytes, kShortPortLeds},
-        {frame.Status + kPortLedBytes, kPowerBytes, kShortPower},
-        {frame.Status + kPortLedBytes + kPowerBytes, 1, kShortModules},
-        {frame.Status + kStatusBytes - 1, 1, kShortStatus10},
-        {&frame.CheckSum, 1, kShortCheckSum},
-        {&frame.EndMark, 1, kShortEndMark},
+        {kHeaderBytes, kShortHeader},
+        {3, kShortSizes},  // Size1, Size2, CommandType
+        {size2 >= 2 ? 1 : 0, kShortPortNum},
+        {size2 >= 3 ? size2 - 2 : 0, kShortData},
+        {6, kShortPortLeds},  // Status1..Status6
+        {2, kShortPower},     // Status7, Status8
+        {1, kShortModules},   // Status9
+        {1, kShortStatus10},
+        {1, kShortCheckSum},
+        {1, kShortEndMark},
     };
+    int end = 0;
     for (const Field& field : fields) {
-        if (field.bytes > 0 && ring.Read(field.into, field.bytes) < field.bytes) {
+        end += field.bytes;
+        if (taken < end) {
             return field.error;
         }
     }
     return kNoError;
 }
 
+// Takes the frame from the header on. Only a frame whose Size2 is 0 can come short: its
+// CommandType is taken although its 17 awaited bytes do not count it. What came stays taken.
+FrameError TakeFrame(csRingBuffer& ring, ReplyFrame& frame) {
+    const int taken = ring.Read(frame.Bytes, frame.Length());
+    return taken < frame.Length() ? ShortTakeError(frame.Size2, taken) : kNoError;
+}
+
 // The sum modulo 256 of the counted bytes: CommandType, PortNum, then the Data bytes.
 unsigned char CountedSum(const ReplyFrame& frame) {
-    unsigned sum = frame.CommandType();
-    if (frame.HasPortNum()) {
-        sum += frame.PortNum;
-    }
-    for (int i = 0; i < frame.DataBytes(); ++i) {
-        sum += frame.Data[i];
+    unsigned sum = 0;
+    for (int i = 0; i < frame.Counted(); ++i) {
+        sum += frame.Bytes[kCommandTypeAt + i];
     }
     return static_cast<unsigned char>(sum);
+}
+
+// The Data area as the decoders read it, 24 bytes, those that a short reply does not supply
+// as 0.
+const unsigned char* DecoderData(const ReplyFrame& frame, unsigned char (&padded)[kPortDataBytes]) {
+    if (frame.DataBytes() >= kPortDataBytes) {
+        return frame.Data();
+    }
+    std::fill(std::begin(padded), std::end(padded), 0);
+    std::copy(frame.Data(), frame.Data() + frame.DataBytes(), padded);
+    return padded;
 }
 
 int PowerCode(unsigned char bits, int bit) {
@@ -152,10 +172,11 @@ const char* I2cText(int result) {
 // What an accepted reply does beyond the status trailer. A test reply too short to carry a
 // result (PortNum) counts as one with a result other than 0 and 1.
 void ActOnReply(csBoardData& board, const ReplyFrame& frame) {
+    unsigned char padded[kPortDataBytes];
     const int result = frame.Result();
     switch (frame.CommandType()) {
         case RSP_PORT_STATUS:
-            csBoardData::DecodePortInfo(frame.Data, &board.PortScrInfo);
+            csBoardData::DecodePortInfo(DecoderData(frame, padded), &board.PortScrInfo);
             board.OnPortStatus(&board.PortScrInfo);
             break;
         case RSP_SET_CONFIGURATION:
@@ -174,7 +195,7 @@ void ActOnReply(csBoardData& board, const ReplyFrame& frame) {
         case RSP_READ_CONFIGURATION:
             board.GetBoardPending = false;
             board.GetBoardTries = 0;
-            csBoardData::DecodeBoardConfig(frame.Data, &board.BoardConfig);
+            csBoardData::DecodeBoardConfig(DecoderData(frame, padded), &board.BoardConfig);
             board.OnBoardConfig(&board.BoardConfig);
             board.ShowMsg("Read configuration parameter done!!");
             break;
@@ -258,24 +279,25 @@ void csBoardData::ReceiveData() {
         }
         // Take the frame.
         ReplyFrame frame;
-        error = TakeFrame(ring, size2, frame);
+        frame.Size2 = size2;
+        error = TakeFrame(ring, frame);
         if (error != kNoError) {
             continue;
         }
         // Add the counted bytes; check the end mark, then the sum.
         const unsigned char sum = CountedSum(frame);
-        if (frame.EndMark != kEndMark) {
+        if (frame.EndMark() != kEndMark) {
             ShowMsg("ReadPoint= " + IntToStr(ring.GetReadPoint()));
             ShowMsg("WritePoint= " + IntToStr(ring.GetWritePoint()));
             error = kBadEndMark;
             continue;
         }
-        if (sum != frame.CheckSum) {
+        if (sum != frame.CheckSum()) {
             error = kBadCheckSum;
             continue;
         }
         // Act on the code.
-        DecodeStatus(frame.Status, PortScrInfo);
+        DecodeStatus(frame.Status(), PortScrInfo);
         ActOnReply(*this, frame);
         return;
     }

@@ -1,10 +1,18 @@
 #include "Ringbuf.h"
 
+#include <algorithm>
+
 namespace {
 
 // The position after `position` in ring order: 599 is followed by 0.
 int Next(int position) {
     return position + 1 == csRingBuffer::kRingBytes ? 0 : position + 1;
+}
+
+// `steps` (0..600) positions on from `position`.
+int Advance(int position, int steps) {
+    const int to = position + steps;
+    return to >= csRingBuffer::kRingBytes ? to - csRingBuffer::kRingBytes : to;
 }
 
 int Previous(int position) {
@@ -32,15 +40,17 @@ int csRingBuffer::Write(const unsigned char* bytes, int count) {
     if (count > kRingBytes) {
         return -1;
     }
-    // ReadPoint stays put during the loop, so an append of at most 600 bytes meets it once.
-    bool overflowed = false;
-    for (int i = 0; i < count; ++i) {
+    // The byte that lands on ReadPoint overflows the ring: byte number `room` of the append.
+    const int room = kRingBytes - DataCount();
+    const bool overflowed = count >= room;
+    if (overflowed) {
+        WritePoint = StoreAfter(WritePoint, bytes, room - 1);
         WritePoint = Next(WritePoint);
-        if (WritePoint == ReadPoint) {
-            OnOverflow(kOverflowCode);
-            overflowed = true;
-        }
-        Buffer[WritePoint] = bytes[i];
+        OnOverflow(kOverflowCode);
+        Buffer[WritePoint] = bytes[room - 1];
+        WritePoint = StoreAfter(WritePoint, bytes + room, count - room);
+    } else if (count > 0) {
+        WritePoint = StoreAfter(WritePoint, bytes, count);
     }
     // The hook sees the ring before an overflow moves ReadPoint: it then finds only the bytes
     // stored after the old ReadPoint, and the move below wins over whatever it took.
@@ -58,12 +68,12 @@ int csRingBuffer::Read(unsigned char* destination, int count) {
     if (ReadPoint == WritePoint) {
         return 0;
     }
-    int taken = 0;
-    while (taken < count && ReadPoint != WritePoint) {
-        ReadPoint = Next(ReadPoint);
-        destination[taken++] = Buffer[ReadPoint];
+    if (count <= 0) {
+        return count;
     }
-    return count <= 0 ? count : taken;
+    const int taken = std::min(count, DataCount());
+    ReadPoint = CopyAfter(ReadPoint, destination, taken);
+    return taken;
 }
 
 int csRingBuffer::ReadByte(unsigned char* destination) {
@@ -79,13 +89,12 @@ int csRingBuffer::Peek(unsigned char* destination, int count) const {
     if (count > kRingBytes) {
         return -1;
     }
-    if (ReadPoint == WritePoint) {
+    // The newest byte is never copied.
+    const int copied = std::min(count, DataCount() - 1);
+    if (copied <= 0) {
         return 0;
     }
-    int copied = 0;
-    for (int at = Next(ReadPoint); copied < count && at != WritePoint; at = Next(at)) {
-        destination[copied++] = Buffer[at];
-    }
+    CopyAfter(ReadPoint, destination, copied);
     return copied;
 }
 
@@ -117,7 +126,19 @@ int csRingBuffer::MatchHeader(int position, const unsigned char* pattern, int le
     return 1;
 }
 
-int csRingBuffer::DataCount() const {
-    const int count = WritePoint - ReadPoint;
-    return count < 0 ? count + kRingBytes : count;
+// Bytes go in and out in at most two runs: up to the end of the array, then on from position 0.
+int csRingBuffer::StoreAfter(int last, const unsigned char* bytes, int count) {
+    const int first = Next(last);
+    const int beforeEnd = std::min(count, kRingBytes - first);
+    std::copy(bytes, bytes + beforeEnd, Buffer + first);
+    std::copy(bytes + beforeEnd, bytes + count, Buffer);
+    return Advance(last, count);
+}
+
+int csRingBuffer::CopyAfter(int last, unsigned char* destination, int count) const {
+    const int first = Next(last);
+    const int beforeEnd = std::min(count, kRingBytes - first);
+    std::copy(Buffer + first, Buffer + first + beforeEnd, destination);
+    std::copy(Buffer, Buffer + (count - beforeEnd), destination + beforeEnd);
+    return Advance(last, count);
 }

@@ -45,7 +45,10 @@ class csRingBuffer {
     // pattern's bytes 2..length, else 0.
     int MatchHeader(int position, const unsigned char* pattern, int length) const;
     // The number of waiting bytes, 0..599.
-    int DataCount() const;
+    int DataCount() const {
+        const int count = WritePoint - ReadPoint;
+        return count < 0 ? count + kRingBytes : count;
+    }
     int GetReadPoint() const { return ReadPoint; }
     int GetWritePoint() const { return WritePoint; }
 
@@ -53,4 +56,12 @@ class csRingBuffer {
     unsigned char Buffer[kRingBytes] = {};  // positions no append has reached hold 0
     int ReadPoint = 0;
     int WritePoint = 0;
+
+  private:
+    // Stores `count` (0..600) bytes at the positions after `last`; returns the position of the
+    // last one stored (`last` for none).
+    int StoreAfter(int last, const unsigned char* bytes, int count);
+    // Copies the `count` bytes at the positions after `last`; returns the position of the last
+    // one copied (`last` for none).
+    int CopyAfter(int last, unsigned char* destination, int count) const;
 };
