@@ -76,7 +76,7 @@ class BoardDataPacking : public ::testing::TestWithParam<PackingCase> {};
 
 // Mode byte: two bits a port, first port lowest, 3 Auto, 1 Force, 0 otherwise. Disconnect
 // byte: DC flags in bits 0-3, AC flags in bits 4-7, first port lowest; only bit 0 of a flag.
-TEST_P(BoardDataPacking, PacksTheGroupIntoTheFourSettingBytes) {
+TEST_P(BoardDataPacking, PacksTheFourSettingBytes) {
     const PackingCase& c = GetParam();
     RecordingBoard board;
     ASSERT_EQ(board.BoardDataSetting(2, c.modes.data(), c.ac.data(), c.dc.data()), 1);
@@ -208,7 +208,7 @@ struct FactoryCase {
 
 class BoardDataFactory : public ::testing::TestWithParam<FactoryCase> {};
 
-TEST_P(BoardDataFactory, SetsTheDefaultsOfTheModulesPortsAndMarksTheCommand) {
+TEST_P(BoardDataFactory, SetsTheDefaultsAndMarksTheCommand) {
     const FactoryCase& c = GetParam();
     RecordingBoard board;
     for (int port = 0; port < 24; ++port) {

@@ -48,7 +48,7 @@ class StationPictureTest : public StationPagesTest,
 
 // A connected station shows orange until its first port status reply has worked out the
 // system power mode, then green or red.
-TEST_P(StationPictureTest, FollowsTheSystemPowerModeOfThePortStatusReply) {
+TEST_P(StationPictureTest, FollowsThePowerMode) {
     const PictureCase& c = GetParam();
     sim.SetPowerBits(0x80, c.Status8);
     sim.SetModulePresence(c.Status9);
@@ -62,11 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
     PowerCodes, StationPictureTest,
     ::testing::Values(PictureCase{"AllGood", 3, 0xCB, 5, 1, {3, 1}},
                       PictureCase{"ModuleOneFanFault", 3, 0x4B, 5, 2, {3, 2}},
-                      PictureCase{"ModuleThreeFaultCountsForThreeGroups", 3, 0xC3, 5, 2, {3, 2}},
-                      PictureCase{"ModuleThreeFaultIgnoredForTwoGroups", 2, 0xC3, 5, 1, {3, 1}},
-                      PictureCase{"ModuleTwoFaultIgnoredForOneGroup", 1, 0xC8, 5, 1, {3, 1}},
-                      PictureCase{"ModuleTwoAbsentIsNoFault", 2, 0xC0, 2, 1, {3, 1}},
-                      PictureCase{"ModuleTypeOutsideOneToThreeKeepsOrange", 0, 0x00, 5, 0, {3}}),
+                      PictureCase{"Module3FaultCountsForType3", 3, 0xC3, 5, 2, {3, 2}},
+                      PictureCase{"Module3FaultIgnoredForType2", 2, 0xC3, 5, 1, {3, 1}},
+                      PictureCase{"Module2FaultIgnoredForType1", 1, 0xC8, 5, 1, {3, 1}},
+                      PictureCase{"Module2AbsentIsNoFault", 2, 0xC0, 2, 1, {3, 1}},
+                      PictureCase{"TypeOutside1To3KeepsOrange", 0, 0x00, 5, 0, {3}}),
     CaseName());
 
 TEST_F(StationPagesTest, PictureIsReportedOnlyWhenItChanges) {

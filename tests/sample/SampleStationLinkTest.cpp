@@ -128,7 +128,7 @@ TEST_F(SampleStationLinkTest, WatchdogLineNamesTheStationInsideTheText) {
     EXPECT_EQ(link->LanState, lsFailed);
 }
 
-TEST_F(SampleStationLinkTest, ShowingLaysOutAndShowsTheTypeBeforeBindingAndAsksEightTimes) {
+TEST_F(SampleStationLinkTest, ShowingSetsTheTypeBeforeBindingAndAsksEightTimes) {
     AttachPages();
     Connect();
     link->ModuleType = 2;
