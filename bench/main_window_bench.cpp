@@ -16,13 +16,13 @@
 #include "Forms.h"
 #include "InstallSettings.h"
 #include "LanMain.h"
+#include "StationFacts.h"
 #include "StationSim.h"
 #include "Syslogin.h"
 #include "TestSeams.h"
 
 namespace {
 
-constexpr int kStations = 8;
 constexpr unsigned kTickMs = 150;
 constexpr const char* kPassword = "bench";
 

@@ -45,6 +45,7 @@
 #include "Forms.h"
 #include "InstallSettings.h"
 #include "LanMain.h"
+#include "StationFacts.h"
 #include "StationSim.h"
 #include "Syslogin.h"
 #include "TestSeams.h"
@@ -55,7 +56,6 @@ using stationsim::Clock;
 using Results = std::map<std::string, double>;
 using Sims = std::vector<std::unique_ptr<stationsim::StationSim>>;
 
-constexpr int kStations = 8;
 constexpr int kDefaultSeconds = 60;
 constexpr int kLongestSeconds = 24 * 60 * 60;
 constexpr int kClientWidth = 903;
