@@ -1,6 +1,7 @@
 #include "AnsiString.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -94,6 +95,78 @@ int FormatInto(char* buffer, std::size_t size, const char* format, std::va_list 
     return static_cast<std::size_t>(wanted) < size ? wanted : static_cast<int>(size - 1);
 }
 
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence at `at` and its code point, or 0 when the byte there
+// begins none: overlong forms, surrogates and code points beyond U+10FFFF are no UTF-8.
+std::size_t Utf8Sequence(const AnsiString& text, std::size_t at, char32_t& codePoint) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    char32_t smallest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        smallest = 0x80;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        smallest = 0x800;
+        codePoint = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        smallest = 0x10000;
+        codePoint = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if (!IsContinuation(next)) {
+            return 0;
+        }
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    return codePoint < smallest || surrogate || codePoint > 0x10FFFF ? 0 : length;
+}
+
+// ToQString's text. With `starts`, also the byte offset at which each of its UTF-16 units
+// begins (both halves of a pair get the offset of their character), and the text's length
+// after the last one.
+QString ShownText(const AnsiString& text, std::vector<std::size_t>* starts) {
+    QString shown;
+    shown.reserve(static_cast<qsizetype>(text.size()));
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        char32_t codePoint = byte;
+        std::size_t length = byte < 0x80 ? 1 : Utf8Sequence(text, at, codePoint);
+        if (length == 0) {
+            codePoint = byte;  // the Latin-1 character of a byte that is no UTF-8
+            length = 1;
+        }
+        const qsizetype before = shown.size();
+        if (QChar::requiresSurrogates(codePoint)) {
+            shown.append(QChar(QChar::highSurrogate(codePoint)));
+            shown.append(QChar(QChar::lowSurrogate(codePoint)));
+        } else {
+            shown.append(QChar(static_cast<char16_t>(codePoint)));
+        }
+        if (starts != nullptr) {
+            starts->insert(starts->end(), static_cast<std::size_t>(shown.size() - before), at);
+        }
+        at += length;
+    }
+    if (starts != nullptr) {
+        starts->push_back(text.size());
+    }
+    return shown;
+}
+
 }  // namespace
 
 AnsiString IntToStr(int value) {
@@ -129,9 +202,38 @@ AnsiString FormatText(std::size_t size, const char* format, ...) {
 }
 
 QString ToQString(const AnsiString& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return ShownText(text, nullptr);
 }
 
 AnsiString FromQString(const QString& text) {
     return text.toUtf8().toStdString();
+}
+
+AnsiString FromEditedQString(const AnsiString& given, const QString& edited) {
+    std::vector<std::size_t> starts;
+    const QString shown = ShownText(given, &starts);
+    if (edited == shown) {
+        return given;
+    }
+    const qsizetype common = std::min(shown.size(), edited.size());
+    qsizetype prefix = 0;
+    while (prefix < common && shown[prefix] == edited[prefix]) {
+        ++prefix;
+    }
+    // A cut never falls between the two halves of a character beyond the first 65536.
+    if (prefix < shown.size() && shown[prefix].isLowSurrogate()) {
+        --prefix;
+    }
+    qsizetype suffix = 0;
+    while (suffix < common - prefix &&
+           shown[shown.size() - 1 - suffix] == edited[edited.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    if (suffix > 0 && shown[shown.size() - suffix].isLowSurrogate()) {
+        --suffix;
+    }
+    const std::size_t keptHead = starts[static_cast<std::size_t>(prefix)];
+    const std::size_t keptTail = starts[static_cast<std::size_t>(shown.size() - suffix)];
+    const QString typed = edited.mid(prefix, edited.size() - prefix - suffix);
+    return given.substr(0, keptHead) + FromQString(typed) + given.substr(keptTail);
 }

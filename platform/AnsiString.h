@@ -1,5 +1,6 @@
 // 8-bit text as the whole program keeps it: station names, addresses, file lines, messages.
-// Text crosses into Qt as UTF-8 (see ToQString / FromQString).
+// Text crosses into Qt as UTF-8; bytes that are no UTF-8 survive the way back where the
+// control remembers what it was given (see ToQString, FromQString and FromEditedQString).
 #pragma once
 
 #include <cstddef>
@@ -25,5 +26,15 @@ int FormatBounded(char* buffer, std::size_t size, const char* format, ...)
 AnsiString FormatText(std::size_t size, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
+// The text as a control shows it: every valid UTF-8 sequence as its character, and every byte
+// that is not part of one (a Latin-1 "é" is the byte E9) as the Latin-1 character of that
+// byte, so that nothing shows as a replacement mark.
 QString ToQString(const AnsiString& text);
+// The text as UTF-8: what the operator typed is stored so.
 AnsiString FromQString(const QString& text);
+// The bytes for `edited`, the text of a control that was given `given`: where `edited` still
+// begins and ends as ToQString(given) does, those parts are the given bytes as they were,
+// whatever they are; only the changed middle is new text, stored as UTF-8. So an unchanged
+// text gives `given` back byte for byte, and a Latin-1 name the operator adds a
+// word to keeps its Latin-1 bytes beside the UTF-8 of the word.
+AnsiString FromEditedQString(const AnsiString& given, const QString& edited);

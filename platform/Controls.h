@@ -144,6 +144,7 @@ class TSpeedButton : public QToolButton, public TControl {
 class TEdit : public QLineEdit, public TControl {
   public:
     explicit TEdit(QWidget* parent);
+    // The text as bytes: what SetText gave, byte for byte, as far as the operator left it.
     AnsiString Text() const;
     void SetText(const AnsiString& text);  // taken whole, also beyond MaxLength
     int MaxLength() const;
@@ -156,11 +157,17 @@ class TEdit : public QLineEdit, public TControl {
   private:
     void ApplyLengthLimit();
     int maxLength_ = 0;
+    AnsiString given_;  // the bytes of the last SetText
 };
 
 class TMemo : public QPlainTextEdit, public TControl {
   public:
     explicit TMemo(QWidget* parent);
+
+    // At most `count` lines (0: no limit): each line added beyond them drops the oldest. The
+    // view stays on the lines the operator scrolled to, and follows the newest line while it
+    // is at the end.
+    void SetMaxLines(int count);
 
     class TLines {
       public:

@@ -71,7 +71,7 @@ bool TFileDialog::Execute() {
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     Application->LeaveModal();
     if (chosen) {
-        FileName = FromQString(dialog.selectedFiles().front());
+        FileName = FromEditedQString(FileName, dialog.selectedFiles().front());
     }
     return chosen;
 }

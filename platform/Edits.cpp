@@ -20,10 +20,11 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), TControl(this) {
 }
 
 AnsiString TEdit::Text() const {
-    return FromQString(text());
+    return FromEditedQString(given_, text());
 }
 
 void TEdit::SetText(const AnsiString& text) {
+    given_ = text;
     // Qt's own limit would cut the text; it is raised first so that the text is taken whole.
     setMaxLength(kQtNoLimit);
     setText(ToQString(text));
@@ -63,6 +64,11 @@ void TEdit::SetPasswordChar(char c) {
 }
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), TControl(this) {}
+
+// Qt's own line limit keeps the view where it was when it drops a line.
+void TMemo::SetMaxLines(int count) {
+    document()->setMaximumBlockCount(count < 0 ? 0 : count);
+}
 
 void TMemo::TLines::Add(const AnsiString& line) {
     if (memo_.noLines_ && memo_.document()->isEmpty()) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ErrorRecord.h"
+#include "FileSave.h"
 
 namespace {
 
@@ -58,20 +59,26 @@ void ErrorLogStart() {
     const auto length = static_cast<long>(existing.tellg());
     existing.close();
     if (length > kErrorRecordLimitBytes) {
-        std::ofstream truncated(kErrorRecordFile, std::ios::binary | std::ios::trunc);
+        SaveWholeFile(kErrorRecordFile, "");
     }
 }
 
+// An append that replaces the file whole: a failed write leaves the record as it was, never
+// with half a text at its end. The texts are rare (internal misuse), so the copy costs nothing
+// a user could feel. A text that cannot be written is dropped, and the header still goes with
+// the next text that reaches the file.
 void ErrorLog(const char* text) {
-    std::ofstream file(kErrorRecordFile, std::ios::binary | std::ios::app);
-    if (!file) {
+    std::string content;
+    if (ReadWholeFile(kErrorRecordFile, content) == FileReadResult::Failed) {
         return;
     }
     if (!errorHeaderWritten) {
-        errorHeaderWritten = true;
-        file << WithCrLf(errorHeader);
+        content += WithCrLf(errorHeader);
     }
-    file << WithCrLf(text != nullptr ? text : "");
+    content += WithCrLf(text != nullptr ? text : "");
+    if (SaveWholeFile(kErrorRecordFile, content)) {
+        errorHeaderWritten = true;
+    }
 }
 
 const int kNoReplyLimit = 30;

@@ -1,19 +1,8 @@
 #include "BoardFiles.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr OpenFile(const AnsiString& path, const char* mode) {
-    return FilePtr(std::fopen(path.c_str(), mode));
-}
 
 int DecodeInt(const unsigned char* bytes) {
     const std::uint32_t value =
@@ -48,79 +37,92 @@ constexpr std::size_t kModeOffset = 4;
 constexpr std::size_t kAcOffset = kModeOffset + kArrayBytes;
 constexpr std::size_t kDcOffset = kAcOffset + kArrayBytes;
 
-bool HasMagic(const BoardBytes& bytes) {
-    return DecodeInt(bytes) == kBoardFileMagic;
+const unsigned char* AsBytes(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+bool HasMagic(std::string_view record) {
+    return DecodeInt(AsBytes(record)) == kBoardFileMagic;
 }
 
 }  // namespace
 
-BoardFileResult ReadBoardFile(const AnsiString& path, BoardFileRecord& record) {
-    FilePtr file = OpenFile(path, "rb");
-    if (!file) {
-        return BoardFileResult::OpenFailed;
-    }
-    BoardBytes bytes{};
-    if (std::fread(bytes, 1, kBoardFileBytes, file.get()) != kBoardFileBytes || !HasMagic(bytes)) {
+BoardFileResult ParseBoardFile(std::string_view bytes, BoardFileRecord& record) {
+    if (bytes.size() < kBoardFileBytes || !HasMagic(bytes)) {
         return BoardFileResult::NotPoeData;
     }
     record.Magic = kBoardFileMagic;
-    DecodeArray(bytes + kModeOffset, record.PortMode);
-    DecodeArray(bytes + kAcOffset, record.AcDisconnect);
-    DecodeArray(bytes + kDcOffset, record.DcDisconnect);
+    DecodeArray(AsBytes(bytes) + kModeOffset, record.PortMode);
+    DecodeArray(AsBytes(bytes) + kAcOffset, record.AcDisconnect);
+    DecodeArray(AsBytes(bytes) + kDcOffset, record.DcDisconnect);
     return BoardFileResult::Ok;
 }
 
-BoardFileResult WriteBoardFile(const AnsiString& path, const BoardFileRecord& record) {
-    FilePtr file = OpenFile(path, "r+b");
-    if (file) {
-        BoardBytes existing{};
-        if (std::fread(existing, 1, kBoardFileBytes, file.get()) == kBoardFileBytes &&
-            !HasMagic(existing)) {
-            return BoardFileResult::NotPoeData;
-        }
-        if (std::fseek(file.get(), 0, SEEK_SET) != 0) {
-            return BoardFileResult::WriteFailed;
-        }
-    } else {
-        file = OpenFile(path, "w+b");
-        if (!file) {
-            return BoardFileResult::OpenFailed;
-        }
+BoardFileResult BoardFileContent(const BoardFileRecord& record, std::string_view existing,
+                                 std::string& content) {
+    if (existing.size() >= kBoardFileBytes && !HasMagic(existing)) {
+        return BoardFileResult::NotPoeData;
     }
     BoardBytes bytes{};
     EncodeInt(kBoardFileMagic, bytes);
     EncodeArray(record.PortMode, bytes + kModeOffset);
     EncodeArray(record.AcDisconnect, bytes + kAcOffset);
     EncodeArray(record.DcDisconnect, bytes + kDcOffset);
-    const bool written = std::fwrite(bytes, 1, kBoardFileBytes, file.get()) == kBoardFileBytes;
-    const bool closed = std::fclose(file.release()) == 0;
-    return written && closed ? BoardFileResult::Ok : BoardFileResult::WriteFailed;
+    content.assign(reinterpret_cast<const char*>(bytes), kBoardFileBytes);
+    if (existing.size() > kBoardFileBytes) {
+        content.append(existing.substr(kBoardFileBytes));
+    }
+    return BoardFileResult::Ok;
+}
+
+BoardFileResult ReadBoardFile(const AnsiString& path, BoardFileRecord& record) {
+    std::string bytes;
+    if (ReadWholeFile(path, bytes, kBoardFileBytes) != FileReadResult::Read) {
+        return BoardFileResult::OpenFailed;
+    }
+    return ParseBoardFile(bytes, record);
+}
+
+BoardFileResult WriteBoardFile(const AnsiString& path, const BoardFileRecord& record) {
+    std::string existing;
+    if (ReadWholeFile(path, existing) == FileReadResult::Failed) {
+        return BoardFileResult::OpenFailed;
+    }
+    std::string content;
+    const BoardFileResult made = BoardFileContent(record, existing, content);
+    if (made != BoardFileResult::Ok) {
+        return made;
+    }
+    return SaveWholeFile(path, content) ? BoardFileResult::Ok : BoardFileResult::WriteFailed;
 }
 
 AnsiString SysInfoPath(const AnsiString& workDir) {
     return workDir + "/SysInfo.inf";
 }
 
-void ReadSysInfo(const AnsiString& path, int (&moduleTypes)[kStations]) {
-    unsigned char bytes[kSysInfoBytes] = {};
-    if (FilePtr file = OpenFile(path, "rb")) {
-        std::fread(bytes, 1, kSysInfoBytes, file.get());
-    }
+void ParseSysInfo(std::string_view bytes, int (&moduleTypes)[kStations]) {
+    unsigned char entries[kSysInfoBytes] = {};
+    bytes.copy(reinterpret_cast<char*>(entries), kSysInfoBytes);
     for (int i = 0; i < kStations; ++i) {
-        const int type = DecodeInt(bytes + 4 * i);
+        const int type = DecodeInt(entries + 4 * i);
         moduleTypes[i] = type < 1 || type > 3 ? 3 : type;
     }
 }
 
-bool WriteSysInfo(const AnsiString& path, const int (&moduleTypes)[kStations]) {
-    FilePtr file = OpenFile(path, "w+b");
-    if (!file) {
-        return false;
-    }
+std::string SysInfoContent(const int (&moduleTypes)[kStations]) {
     unsigned char bytes[kSysInfoBytes] = {};
     for (int i = 0; i < kStations; ++i) {
         EncodeInt(moduleTypes[i], bytes + 4 * i);
     }
-    const bool written = std::fwrite(bytes, 1, kSysInfoBytes, file.get()) == kSysInfoBytes;
-    return std::fclose(file.release()) == 0 && written;
+    return std::string(reinterpret_cast<const char*>(bytes), kSysInfoBytes);
+}
+
+void ReadSysInfo(const AnsiString& path, int (&moduleTypes)[kStations]) {
+    std::string bytes;
+    ReadWholeFile(path, bytes, kSysInfoBytes);
+    ParseSysInfo(bytes, moduleTypes);
+}
+
+FileSaveResult WriteSysInfo(const AnsiString& path, const int (&moduleTypes)[kStations]) {
+    return SaveWholeFile(path, SysInfoContent(moduleTypes));
 }

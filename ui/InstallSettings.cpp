@@ -1,14 +1,12 @@
 #include "InstallSettings.h"
 
 #include <crypt.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
+
+#include "FileSave.h"
 
 #ifndef CORVANE_SETTINGS_FILE
 #error "CORVANE_SETTINGS_FILE must name the installation's settings file"
@@ -18,7 +16,6 @@ namespace InstallSettings {
 
 namespace {
 
-constexpr mode_t kSettingsFileMode = 0644;
 constexpr const char* kBlanks = " \t";
 
 // The settings file that the program reads; only tests point it elsewhere.
@@ -76,15 +73,12 @@ bool FitsOnOneLine(const AnsiString& text) {
 }
 
 bool ReadLines(const AnsiString& path, std::vector<AnsiString>& lines, AnsiString& error) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        return true;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string content;
+    if (ReadWholeFile(path, content) == FileReadResult::Failed) {
         error = "cannot read " + path;
         return false;
     }
+    std::istringstream in(content);
     for (AnsiString line; std::getline(in, line);) {
         lines.push_back(WithoutCarriageReturn(line));
     }
@@ -110,37 +104,6 @@ void SetLine(std::vector<AnsiString>& lines, const AnsiString& key, const AnsiSt
     }
 }
 
-bool WriteWhole(int fd, const AnsiString& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes a temporary file beside `path` and renames it over `path`.
-bool ReplaceFile(const AnsiString& path, const AnsiString& text, AnsiString& error) {
-    AnsiString temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot create a file beside " + path;
-        return false;
-    }
-    const bool written =
-        ::fchmod(fd, kSettingsFileMode) == 0 && WriteWhole(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 AnsiString FilePath() {
@@ -156,13 +119,8 @@ Settings Load() {
 }
 
 Settings LoadFrom(const AnsiString& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return in.bad() ? Settings{} : Parse(text.str());
+    std::string text;
+    return ReadWholeFile(path, text) == FileReadResult::Read ? Parse(text) : Settings{};
 }
 
 Settings Parse(const AnsiString& text) {
@@ -200,7 +158,8 @@ AnsiString HashPassword(const AnsiString& password) {
     return hash != nullptr ? AnsiString(hash) : AnsiString();
 }
 
-bool WriteValues(const AnsiString& path, const Values& values, AnsiString& error) {
+bool WriteValues(const AnsiString& path, const Values& values, AnsiString& error,
+                 std::optional<gid_t> group) {
     for (const auto& [key, value] : values) {
         if (key.empty() || !FitsOnOneLine(key) || !FitsOnOneLine(value) ||
             key.find('=') != AnsiString::npos) {
@@ -227,7 +186,14 @@ bool WriteValues(const AnsiString& path, const Values& values, AnsiString& error
     for (const AnsiString& line : lines) {
         text += line + "\n";
     }
-    return ReplaceFile(path, text, error);
+    FileSaveOptions options;
+    options.Mode = kSettingsFileMode;
+    options.Group = group;
+    const FileSaveResult saved = SaveWholeFile(path, text, options);
+    if (!saved) {
+        error = "cannot write " + path + ": " + saved.Reason;
+    }
+    return saved.Saved;
 }
 
 }  // namespace InstallSettings

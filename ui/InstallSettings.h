@@ -8,6 +8,9 @@
 // it with the corvane-settings tool.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,10 +47,17 @@ bool MasterPasswordMatches(const Settings& settings, const AnsiString& entered);
 // the system cannot make one.
 AnsiString HashPassword(const AnsiString& password);
 
+// The file holds the master password's hash, so it is readable by its owner and one group
+// only: the group of the operators who run the program.
+inline constexpr mode_t kSettingsFileMode = 0640;
+
 using Values = std::vector<std::pair<AnsiString, AnsiString>>;
 // Sets each key to its value in the file at `path`, keeping its other lines, and creates the
-// file (and its folder) when missing. The file is replaced as a whole (mode 0644), so a
-// reader never sees half of it. On failure returns false with the reason in `error`.
-bool WriteValues(const AnsiString& path, const Values& values, AnsiString& error);
+// file (and its folder) when missing. The file is replaced as a whole, so a reader never sees
+// half of it; it is left with mode 0640 and the group `group`, or without one the group it had
+// (a new file: the process's). On failure returns false with the reason in `error`, and the
+// file is as it was.
+bool WriteValues(const AnsiString& path, const Values& values, AnsiString& error,
+                 std::optional<gid_t> group = std::nullopt);
 
 }  // namespace InstallSettings

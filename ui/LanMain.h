@@ -97,6 +97,9 @@ class TFormLanMain : public TForm, public StationWindow {
     TLabel* Label16 = nullptr;
     TComboBox* cmModule = nullptr;
     TLabel* Label5 = nullptr;
+    // The status log keeps the newest lines only, so that a supervisor that runs for months
+    // does not grow without end; the oldest line drops when one more comes.
+    static constexpr int kStatusLogMaxLines = 10000;
     TMemo* MemoStatus = nullptr;
     TButton* bnConnect = nullptr;
     TButton* bnDisConnect = nullptr;

@@ -5,6 +5,7 @@
 #include "Communication.h"
 #include "FrameBoardSetting.h"
 #include "LanMain.h"
+#include "SaveFailure.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void TFormLanMain::SaveBoardDataFile() {
             ShowMessage("This file is not a PoE data file!!");
             return;
         default:
-            // Not reported as saved: the record did not reach the file whole.
+            // Not reported as saved: the file keeps what it held.
             ShowMessage("File Open Failue!!");
             return;
     }
@@ -80,7 +81,9 @@ void TFormLanMain::LoadSysInfo() {
     ReadSysInfo(SysInfoPath(workDir_), ModuleType);
 }
 
-// Written on every close, changed or not; a file that cannot be written keeps its old contents.
+// Written on every close, changed or not; a file that cannot be written keeps its old contents
+// and the operator is told.
 void TFormLanMain::SaveSysInfo() {
-    WriteSysInfo(SysInfoPath(workDir_), ModuleType);
+    const AnsiString path = SysInfoPath(workDir_);
+    TellIfNotSaved(path, WriteSysInfo(path, ModuleType));
 }

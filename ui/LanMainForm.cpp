@@ -170,6 +170,7 @@ void TFormLanMain::BuildSideControls() {
     MemoStatus->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoStatus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoStatus->SetMaxLines(kStatusLogMaxLines);
 }
 
 void TFormLanMain::BuildHiddenButtons() {

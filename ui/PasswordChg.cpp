@@ -1,12 +1,17 @@
 #include "PasswordChg.h"
 
 #include "PasswordFile.h"
+#include "SaveFailure.h"
 
 namespace {
 
 // The password dialog's records: they live for the whole run, apart from the login's, so a
 // pasw.psw that has gone missing is written again from what this dialog last loaded or saved.
 PasswordRecords dialogRecords;
+
+void SaveRecords(const AnsiString& path) {
+    TellIfNotSaved(path, WritePasswordFile(path, dialogRecords));
+}
 
 }  // namespace
 
@@ -19,7 +24,7 @@ TFormPassword::TFormPassword(TObject* Owner, const AnsiString& workDir)
 void TFormPassword::FormCreate(TObject*) {
     const AnsiString path = PasswordFilePath(workDir_);
     if (!ReadPasswordFile(path, dialogRecords)) {
-        WritePasswordFile(path, dialogRecords);
+        SaveRecords(path);
     }
     psw1->SetText(dialogRecords.Text(0));
     psw2->SetText(dialogRecords.Text(1));
@@ -30,8 +35,8 @@ void TFormPassword::Button1Click(TObject*) {
     dialogRecords.SetText(0, psw1->Text());
     dialogRecords.SetText(1, psw2->Text());
     dialogRecords.SetText(2, psw3->Text());
-    // A file that cannot be written is passed over in silence; the dialog closes all the same.
-    WritePasswordFile(PasswordFilePath(workDir_), dialogRecords);
+    // The dialog closes also when the file could not be written; the operator has been told.
+    SaveRecords(PasswordFilePath(workDir_));
     Close();
 }
 

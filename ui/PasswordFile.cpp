@@ -1,10 +1,6 @@
 #include "PasswordFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -33,34 +29,28 @@ AnsiString PasswordFilePath(const AnsiString& workDir) {
     return workDir + "/pasw.psw";
 }
 
+PasswordRecords ParsePasswordFile(std::string_view bytes) {
+    PasswordRecords records;
+    bytes.copy(records.Bytes.data(), records.Bytes.size());
+    return records;
+}
+
+std::string PasswordFileContent(const PasswordRecords& records) {
+    return std::string(records.Bytes.data(), records.Bytes.size());
+}
+
 bool ReadPasswordFile(const AnsiString& path, PasswordRecords& records) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    std::string bytes;
+    if (ReadWholeFile(path, bytes, kPasswordRecords * kPasswordRecordBytes) !=
+        FileReadResult::Read) {
         return false;
     }
-    PasswordRecords read;
-    std::fread(read.Bytes.data(), 1, read.Bytes.size(), file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return false;
-    }
-    records = read;
+    records = ParsePasswordFile(bytes);
     return true;
 }
 
-bool WritePasswordFile(const AnsiString& path, const PasswordRecords& records) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kOwnerOnlyMode);
-    if (fd < 0) {
-        return false;
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        ::close(fd);
-        return false;
-    }
-    const std::size_t written =
-        std::fwrite(records.Bytes.data(), kPasswordRecordBytes, kPasswordRecords, file);
-    const bool closed = std::fclose(file) == 0;
-    return written == kPasswordRecords && closed;
+FileSaveResult WritePasswordFile(const AnsiString& path, const PasswordRecords& records) {
+    FileSaveOptions options;
+    options.Mode = kOwnerOnlyMode;
+    return SaveWholeFile(path, PasswordFileContent(records), options);
 }

@@ -6,7 +6,11 @@
 #include <array>
 #include <cstddef>
 
+#include <string>
+#include <string_view>
+
 #include "AnsiString.h"
+#include "FileSave.h"
 
 inline constexpr std::size_t kPasswordRecords = 3;
 inline constexpr std::size_t kPasswordRecordBytes = 10;
@@ -24,10 +28,15 @@ struct PasswordRecords {
 // The working folder, "/", "pasw.psw".
 AnsiString PasswordFilePath(const AnsiString& workDir);
 
-// Reads the file into `records`; false when it cannot be opened. A file shorter than 30
-// bytes reads as far as it goes, and the rest of the records reads as empty.
+// The records from a file's content: its first 30 bytes; content shorter than that fills the
+// records as far as it goes, and the rest reads as empty.
+PasswordRecords ParsePasswordFile(std::string_view bytes);
+// The 30 bytes of the three records.
+std::string PasswordFileContent(const PasswordRecords& records);
+
+// Reads the file into `records`; false, and `records` unchanged, when it cannot be read.
 bool ReadPasswordFile(const AnsiString& path, PasswordRecords& records);
 
-// Creates or truncates the file and writes the three records; a new file is readable and
-// writable by its owner only. False when it cannot be written.
-bool WritePasswordFile(const AnsiString& path, const PasswordRecords& records);
+// Saves the three records as the whole file, readable and writable by its owner only, also
+// when an older file allowed more. A failed save keeps the old file.
+FileSaveResult WritePasswordFile(const AnsiString& path, const PasswordRecords& records);

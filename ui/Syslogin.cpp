@@ -2,19 +2,20 @@
 
 #include "InstallSettings.h"
 #include "PasswordFile.h"
+#include "SaveFailure.h"
 
 namespace {
 
 // The stored passwords; a missing or unreadable file is created with the installation's
-// default first password in record 1. When it cannot be created the login goes on with the
-// records in memory.
+// default first password in record 1. When it cannot be created the operator is told and the
+// login goes on with the records in memory.
 PasswordRecords LoadOrCreateRecords(const AnsiString& path,
                                     const InstallSettings::Settings& settings) {
     PasswordRecords records;
     if (!ReadPasswordFile(path, records)) {
         records = PasswordRecords{};
         records.SetText(0, settings.DefaultPassword);
-        WritePasswordFile(path, records);
+        TellIfNotSaved(path, WritePasswordFile(path, records));
     }
     return records;
 }

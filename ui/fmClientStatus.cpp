@@ -1,64 +1,16 @@
 #include "fmClientStatus.h"
 
-#include <strings.h>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
+#include <string>
 
+#include "FileSave.h"
 #include "Generalfun.h"
+#include "SaveFailure.h"
 #include "pictures/Pictures.h"
 
 namespace {
 
 constexpr std::size_t kMaxLineChars = TFrameClientStatus::kLineBufferBytes - 1;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-bool IsLineEnd(char c) {
-    return c == '\n' || c == '\r';
-}
-
-// One read of a text file as the page reads it: at most 79 characters, up to and including
-// the line end, with a CR LF pair taken as one line end. Empty at the end of the file.
-AnsiString ReadPiece(std::FILE* file) {
-    AnsiString piece;
-    while (piece.size() < kMaxLineChars) {
-        int c = std::fgetc(file);
-        if (c == EOF) {
-            break;
-        }
-        if (c == '\r') {
-            const int next = std::fgetc(file);
-            if (next == '\n') {
-                c = '\n';
-            } else if (next != EOF) {
-                std::ungetc(next, file);
-            }
-        }
-        piece += static_cast<char>(c);
-        if (c == '\n') {
-            break;
-        }
-    }
-    return piece;
-}
-
-// One line of NetCfg.cfg, made in the 80-byte line buffer: key, colon, blank and as much of
-// the value as leaves room for the line end, so that every line keeps it.
-AnsiString ConfigLine(const char* key, const AnsiString& value) {
-    const int room = static_cast<int>(kMaxLineChars - std::strlen(key) - std::strlen(": \n"));
-    const AnsiString line =
-        FormatText(TFrameClientStatus::kLineBufferBytes, "%s: %.*s\n", key, room, value.c_str());
-    return line.substr(0, line.size() - 1) + "\r\n";
-}
-
-bool SameKey(const AnsiString& key, const char* name) {
-    return strcasecmp(key.c_str(), name) == 0;
-}
 
 }  // namespace
 
@@ -157,12 +109,9 @@ void TFrameClientStatus::bnViewClick(TObject*) {
 }
 
 void TFrameClientStatus::LoadStationList() {
-    FilePtr file(std::fopen(kConfigFileName, "rb"));
-    if (file) {
-        CFGINFO* current = nullptr;
-        for (AnsiString line = ReadPiece(file.get()); !line.empty(); line = ReadPiece(file.get())) {
-            ParseConfigLine(line, current);
-        }
+    std::string content;
+    if (ReadWholeFile(kConfigFileName, content) == FileReadResult::Read) {
+        ParseStationList(content, CfgInfo);
     }
     for (std::size_t i = 0; i < kStations; ++i) {
         NameEd[i]->SetText(CfgInfo[i].StName);
@@ -171,81 +120,26 @@ void TFrameClientStatus::LoadStationList() {
     }
 }
 
-// The key runs from the first character that is no colon or blank to the next colon or
-// blank, or to the end of the piece (its line end included, so a key alone on its line
-// matches nothing). The value starts after the character that ended the key, past blanks and
-// line ends, and runs to the next blank or line end.
-void TFrameClientStatus::ParseConfigLine(const AnsiString& line, CFGINFO*& current) {
-    const std::size_t keyStart = line.find_first_not_of(": ");
-    if (keyStart == AnsiString::npos) {
-        return;
-    }
-    const std::size_t keyEnd = line.find_first_of(": ", keyStart);
-    const AnsiString key = line.substr(keyStart, keyEnd - keyStart);
-    AnsiString value;
-    if (keyEnd != AnsiString::npos) {
-        std::size_t valueStart = keyEnd + 1;
-        while (valueStart < line.size() &&
-               (line[valueStart] == ' ' || IsLineEnd(line[valueStart]))) {
-            ++valueStart;
-        }
-        std::size_t valueEnd = valueStart;
-        while (valueEnd < line.size() && line[valueEnd] != ' ' && !IsLineEnd(line[valueEnd])) {
-            ++valueEnd;
-        }
-        value = line.substr(valueStart, valueEnd - valueStart);
-    }
-
-    if (SameKey(key, "Station")) {
-        current = nullptr;
-        try {
-            const int station = StrToInt(value);
-            if (station >= 1 && station <= kStations) {
-                current = &CfgInfo[static_cast<std::size_t>(station - 1)];
-            }
-        } catch (const EConvertError&) {
-        }
-    } else if (current == nullptr) {
-        return;
-    } else if (SameKey(key, "StName")) {
-        current->StName = value;
-    } else if (SameKey(key, "Address")) {
-        current->Address = value;
-    } else if (SameKey(key, "Port")) {
-        current->Port = value;
-    }
-}
-
 void TFrameClientStatus::SaveStationList() {
-    FilePtr file(std::fopen(kConfigFileName, "wb"));
-    if (!file) {
-        return;
+    StationRecords shown;
+    for (std::size_t i = 0; i < kStations; ++i) {
+        shown[i] = {NameEd[i]->Text(), AddressEd[i]->Text(), PortEd[i]->Text()};
     }
-    for (int row = 0; row < kStations; ++row) {
-        const auto i = static_cast<std::size_t>(row);
-        const AnsiString lines =
-            ConfigLine("Station", IntToStr(row + 1)) + ConfigLine("StName", NameEd[i]->Text()) +
-            ConfigLine("Address", AddressEd[i]->Text()) + ConfigLine("Port", PortEd[i]->Text());
-        std::fwrite(lines.data(), 1, lines.size(), file.get());
-    }
+    TellIfNotSaved(kConfigFileName, SaveWholeFile(kConfigFileName, StationListContent(shown)));
 }
 
 AnsiString TFrameClientStatus::BrowserFilePath() const {
     return StartDir + "/" + kBrowserFileName;
 }
 
-// The first line of IEPATH.log without its line end: the command line puts its own blank
-// after the path.
+// The command line puts its own blank after the path, so a line end after it is dropped.
 void TFrameClientStatus::LoadBrowserPath() {
-    FilePtr file(std::fopen(BrowserFilePath().c_str(), "rb"));
-    if (!file) {
+    std::string content;
+    if (ReadWholeFile(BrowserFilePath(), content) != FileReadResult::Read) {
         BrowserPath = kDefaultBrowserPath;
         return;
     }
-    BrowserPath = ReadPiece(file.get());
-    while (!BrowserPath.empty() && IsLineEnd(BrowserPath.back())) {
-        BrowserPath.pop_back();
-    }
+    BrowserPath = ParseBrowserPath(content);
 }
 
 void TFrameClientStatus::Button1Click(TObject*) {
@@ -255,10 +149,7 @@ void TFrameClientStatus::Button1Click(TObject*) {
     if (OpenDialogBrowse.Execute() && OpenDialogBrowse.FileName.size() <= kMaxLineChars) {
         BrowserPath = OpenDialogBrowse.FileName;
     }
-    FilePtr file(std::fopen(BrowserFilePath().c_str(), "wb"));
-    if (file) {
-        std::fwrite(BrowserPath.data(), 1, BrowserPath.size(), file.get());
-    }
+    TellIfNotSaved(BrowserFilePath(), SaveWholeFile(BrowserFilePath(), BrowserPath));
 }
 
 void TFrameClientStatus::bnCallIE1Click(TObject* Sender) {

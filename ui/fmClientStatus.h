@@ -6,19 +6,13 @@
 #include <array>
 
 #include "StationFacts.h"
+#include "StationListFile.h"
 #include "StationViews.h"
 #include "Vcl.h"
 
-// The configuration record of one station, all as text.
-struct CFGINFO {
-    AnsiString StName;
-    AnsiString Address;
-    AnsiString Port;
-};
-
 class TFrameClientStatus : public TFrame, public StationListView {
   public:
-    static constexpr std::size_t kLineBufferBytes = 80;  // file lines, the path, the command
+    static constexpr std::size_t kLineBufferBytes = kStationLineBufferBytes;  // and the command
     static constexpr const char* kConfigFileName = "NetCfg.cfg";
     static constexpr const char* kBrowserFileName = "IEPATH.log";
     static constexpr const char* kDefaultBrowserPath = "/usr/bin/x-www-browser ";
@@ -44,7 +38,7 @@ class TFrameClientStatus : public TFrame, public StationListView {
     std::array<TEdit*, kStations> PortEd{};
     std::array<TButton*, kStations> CallIEBtn{};
 
-    std::array<CFGINFO, kStations> CfgInfo{};
+    StationRecords CfgInfo{};
     // Each row's state as last given to StationLED: 0, 1 or 2 (errors count as 0).
     std::array<int, kStations> StationState{};
     AnsiString StartDir;
@@ -56,11 +50,13 @@ class TFrameClientStatus : public TFrame, public StationListView {
 
     // "Edit": rows in state 0 become writable.
     void bnEditClick(TObject* Sender);
-    // "View": takes the texts into the records, read-only again, and writes NetCfg.cfg.
+    // "View": takes the texts into the records, read-only again, and writes NetCfg.cfg; a
+    // failed save is shown and keeps the old file.
     void bnViewClick(TObject* Sender);
     // "Setting" of the row Sender's Tag names.
     void bnCallIE1Click(TObject* Sender);
-    // "Chang Browse": chooses the browser program and writes IEPATH.log.
+    // "Chang Browse": chooses the browser program and writes IEPATH.log; a failed save is
+    // shown and keeps the old file.
     void Button1Click(TObject* Sender);
 
     void LoadStationList();
@@ -74,7 +70,6 @@ class TFrameClientStatus : public TFrame, public StationListView {
   private:
     void BuildForm();
     void InitStationList();
-    void ParseConfigLine(const AnsiString& line, CFGINFO*& current);
     void SetRowEditable(int row, bool on);
     void DrawRowPicture(int row, int picture);
     AnsiString BrowserFilePath() const;

@@ -91,4 +91,67 @@ TEST(QtBoundary, CarriesTextAsUtf8BothWays) {
     EXPECT_EQ(FromQString(ToQString(AnsiString("a\0b", 3))), AnsiString("a\0b", 3));
 }
 
+// Every byte that is not part of a valid UTF-8 sequence shows as the Latin-1 character of that
+// byte; valid sequences show as their characters.
+TEST(QtBoundary, ShowsBytesThatAreNoUtf8AsTheirLatin1Characters) {
+    struct Case {
+        const char* name;
+        AnsiString bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a Latin-1 name", "Caf\xE9", QString::fromUtf8("Café")},
+        {"a lone continuation byte", "a\x80z", QString::fromUtf16(u"a\u0080z")},
+        {"a cut sequence at the end", "x\xE7\xB3", QString::fromUtf16(u"x\u00E7\u00B3")},
+        {"an overlong slash", "\xC0\xAF", QString::fromUtf16(u"\u00C0\u00AF")},
+        {"a surrogate in UTF-8", "\xED\xA0\x80", QString::fromUtf16(u"\u00ED\u00A0\u0080")},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", QString::fromUtf16(u"\u00F4\u0090\u0080\u0080")},
+        {"a character beyond 65536", "\xF0\x9F\x98\x80", QString::fromUtf8("😀")},
+        {"valid between invalid", "\xFF\xC3\xA9\xFE", QString::fromUtf16(u"\u00FF\u00E9\u00FE")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ToQString(c.bytes), c.shown);
+        EXPECT_EQ(FromEditedQString(c.bytes, c.shown), c.bytes) << "unchanged gives the bytes";
+    }
+}
+
+TEST(QtBoundary, EveryByteComesBackUnchangedAndTypedTextIsUtf8) {
+    AnsiString everyByte;
+    for (int byte = 0x01; byte <= 0xFF; ++byte) {
+        everyByte += static_cast<char>(byte);
+    }
+    EXPECT_EQ(FromEditedQString(everyByte, ToQString(everyByte)), everyByte);
+    // The same character, once from the file as E9 and once typed: only the typed one is UTF-8.
+    EXPECT_EQ(FromEditedQString("", QString::fromUtf16(u"\u00E9")), "\xC3\xA9");
+    EXPECT_EQ(FromQString(QString::fromUtf16(u"\u00E9")), "\xC3\xA9");
+}
+
+TEST(QtBoundary, AnEditKeepsTheGivenBytesAroundWhatTheOperatorChanged) {
+    struct Case {
+        const char* name;
+        AnsiString given;
+        QString edited;
+        AnsiString stored;
+    };
+    const QString cafe = ToQString("Caf\xE9 Nord\xE9");  // shows "Café Nordé"
+    const Case cases[] = {
+        {"a word added at the end", "Caf\xE9", QString::fromUtf8("Café Süd"),
+         "Caf\xE9 S\xC3\xBC"
+         "d"},
+        {"a word added in front", "\xE9t\xE9", QString::fromUtf8("Ü été"), "\xC3\x9C \xE9t\xE9"},
+        {"a character changed in the middle", "Caf\xE9 Nord\xE9", QString(cafe).replace(5, 1, u'n'),
+         "Caf\xE9 nord\xE9"},
+        {"a character deleted", "Caf\xE9 Nord\xE9", QString(cafe).remove(4, 1), "Caf\xE9Nord\xE9"},
+        {"all replaced", "Caf\xE9", QString::fromUtf8("Bar"), "Bar"},
+        {"emptied", "Caf\xE9", QString(), ""},
+        {"typed into a character beyond 65536", "a\xF0\x9F\x98\x80z", QString::fromUtf8("a😁z"),
+         "a\xF0\x9F\x98\x81z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FromEditedQString(c.given, c.edited), c.stored);
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "../ui/PageTestFolder.h"
 #include "ErrorRecord.h"
+#include "FailingWrites.h"
 #include "Generalfun.h"
 
 namespace {
@@ -127,6 +128,29 @@ TEST_F(ErrorRecordTest, TextThatCannotBeWrittenIsDroppedAndTheHeaderWaitsForTheN
     const std::string record = Record();
     ExpectHeaderAt(record, 0);
     EXPECT_EQ(record.substr(kHeaderBytes), "kept");
+}
+
+// A write that fails on the way (a full disk) leaves the record as it was, without half a text
+// at its end and without a temporary file; the header still goes with the next text.
+TEST_F(ErrorRecordTest, AFailingWriteLeavesTheRecordWholeAndTheHeaderWaits) {
+    const std::string old = "\r\nThu Jun 10 14:05:09 2010\r\n\r\nError: an older run";
+    WriteText(PathOf(kErrorRecordFile), old);
+    ErrorLogStart();
+    {
+        FailingWrites failing;
+        ASSERT_TRUE(failing.Active());
+        ErrorLog("lost");
+    }
+    EXPECT_EQ(Record(), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    ErrorLog("kept");
+    const std::string record = Record();
+    EXPECT_EQ(record.substr(0, old.size()), old);
+    ExpectHeaderAt(record, old.size());
+    EXPECT_EQ(record.substr(old.size() + kHeaderBytes), "kept");
 }
 
 TEST(ErrorRecordTimeLine, IsEnglishWithTheDayInTwoDigits) {

@@ -166,7 +166,8 @@ TEST_F(BoardFilesTest, WriteRefusesAFullRecordWithoutTheMagic) {
 
 TEST_F(BoardFilesTest, WriteIntoAMissingFolderFails) {
     EXPECT_EQ(WriteBoardFile(PathOf("no/such/folder.dat"), RecordOf(kModes, kAc, kDc)),
-              BoardFileResult::OpenFailed);
+              BoardFileResult::WriteFailed);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("no")));
 }
 
 TEST_F(BoardFilesTest, SavedFileReadsBackTheSameRecord) {

@@ -340,4 +340,62 @@ TEST_F(ClientStatusTest, OnlyTheFirstLineOfIepathIsTaken) {
     EXPECT_EQ(page.BrowserPath, "/opt/one");
 }
 
+// The bytes 0x80 to 0xFF in two halves, each short enough for one value of the files.
+std::string HighBytes(int first, int last) {
+    std::string bytes;
+    for (int byte = first; byte <= last; ++byte) {
+        bytes += static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+TEST_F(ClientStatusTest, BytesThatAreNoUtf8SurviveTheEditsAndView) {
+    const std::string low = HighBytes(0x80, 0xBF);
+    const std::string high = HighBytes(0xC0, 0xFF);
+    StationRecords records;
+    records[0] = {low, high, "5000"};
+    records[1] = {"Caf\xE9", "Z\xC3\xBCrich", "\xFF"};  // Latin-1, UTF-8, a lone byte
+    const std::string file = StationListContent(records);
+    WriteText(PathOf("NetCfg.cfg"), file);
+
+    TFrameClientStatus& page = Build();
+    EXPECT_EQ(page.NameEd[0]->text(), QString::fromLatin1(low.data(), 64)) << "shown as Latin-1";
+    EXPECT_EQ(page.NameEd[1]->text(), QString::fromUtf8("Café"));
+    EXPECT_EQ(page.AddressEd[1]->text(), QString::fromUtf8("Zürich"));
+    page.bnEditClick(page.bnEdit);
+    page.bnViewClick(page.bnView);
+
+    EXPECT_EQ(ReadText(PathOf("NetCfg.cfg")), file);
+    EXPECT_EQ(page.CfgInfo[0].StName, low);
+    EXPECT_EQ(page.CfgInfo[0].Address, high);
+}
+
+TEST_F(ClientStatusTest, WhatTheOperatorTypesIsStoredAsUtf8BesideTheFilesBytes) {
+    StationRecords records;
+    records[0].StName = "Caf\xE9";
+    WriteText(PathOf("NetCfg.cfg"), StationListContent(records));
+    TFrameClientStatus& page = Build();
+    page.bnEditClick(page.bnEdit);
+    page.NameEd[0]->setText(page.NameEd[0]->text() + QString::fromUtf8("é"));  // "Café" + "é"
+    page.NameEd[1]->setText(QString::fromUtf8("é"));
+    page.bnViewClick(page.bnView);
+    EXPECT_EQ(page.CfgInfo[0].StName, "Caf\xE9\xC3\xA9");
+    EXPECT_EQ(page.CfgInfo[1].StName, "\xC3\xA9");
+    const std::string text = ReadText(PathOf("NetCfg.cfg"));
+    EXPECT_NE(text.find("StName: Caf\xE9\xC3\xA9\r\n"), std::string::npos);
+}
+
+TEST_F(ClientStatusTest, BytesThatAreNoUtf8SurviveChangBrowse) {
+    for (const std::string& path :
+         {"/opt/" + HighBytes(0x80, 0xBF), "/opt/" + HighBytes(0xC0, 0xFF)}) {
+        WriteText(PathOf("IEPATH.log"), path);
+        TFrameClientStatus& page = Build();
+        ASSERT_EQ(page.BrowserPath, path);
+        TestSeams::QueueFileDialogAnswer(std::nullopt);
+        page.Button1Click(page.Button1);
+        EXPECT_EQ(TestSeams::FileDialogs().back().FileName, path);
+        EXPECT_EQ(ReadText(PathOf("IEPATH.log")), path);
+    }
+}
+
 }  // namespace

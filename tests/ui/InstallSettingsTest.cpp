@@ -1,13 +1,16 @@
 // The installation's settings file: how it is read, the master password's hash, and how the
 // installer's tool writes it.
 #include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InstallSettings.h"
@@ -21,6 +24,11 @@ using InstallSettings::Settings;
 
 class InstallSettingsTest : public PasswordFolder {
   protected:
+    static gid_t GroupOf(const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return info.st_gid;
+    }
     // Runs the installer's tool with `input` on its standard input; returns its exit code.
     int RunTool(const std::vector<std::string>& arguments, const std::string& input) {
         int pipeFds[2];
@@ -118,7 +126,7 @@ TEST_F(InstallSettingsTest, WritingKeepsOtherLinesAndReplacesTheKey) {
         SettingsPath(), {{InstallSettings::kDefaultPasswordKey, "new1"}}, error))
         << error;
     EXPECT_EQ(ReadText(SettingsPath()), "# keep me\nother = 1\ndefault_password = new1\n");
-    EXPECT_EQ(ModeOf(SettingsPath()), 0644u);
+    EXPECT_EQ(ModeOf(SettingsPath()), InstallSettings::kSettingsFileMode);
 }
 
 TEST_F(InstallSettingsTest, WritingCreatesTheFileAndItsFolder) {
@@ -126,7 +134,7 @@ TEST_F(InstallSettingsTest, WritingCreatesTheFileAndItsFolder) {
     std::string error;
     ASSERT_TRUE(InstallSettings::WriteValues(path, {{"default_password", "ab12"}}, error)) << error;
     EXPECT_EQ(InstallSettings::LoadFrom(path).DefaultPassword, "ab12");
-    EXPECT_EQ(ModeOf(path), 0644u);
+    EXPECT_EQ(ModeOf(path), InstallSettings::kSettingsFileMode);
 }
 
 TEST_F(InstallSettingsTest, WritingRefusesAValueOfMoreThanOneLine) {
@@ -148,12 +156,49 @@ TEST_F(InstallSettingsTest, ToolWritesTheHashAndTheDefaultPassword) {
     EXPECT_EQ(settings.DefaultPassword, "w0rk");
     EXPECT_TRUE(InstallSettings::MasterPasswordMatches(settings, kMasterPassword));
     EXPECT_EQ(ReadText(path).find(kMasterPassword), std::string::npos);
-    EXPECT_EQ(ModeOf(path), 0644u);
+    EXPECT_EQ(ModeOf(path), InstallSettings::kSettingsFileMode);
 
     ASSERT_EQ(RunTool({"--file", path, "--master-password"}, "\n"), 0);
     const Settings cleared = InstallSettings::LoadFrom(path);
     EXPECT_EQ(cleared.MasterPasswordHash, "");
     EXPECT_EQ(cleared.DefaultPassword, "w0rk");
+}
+
+// A group the test may give a file to: as root any group but root's own, else the process's.
+std::optional<std::pair<std::string, gid_t>> GroupToGive() {
+    if (::geteuid() != 0) {
+        const group* own = ::getgrgid(::getegid());
+        return own != nullptr ? std::optional(std::pair(std::string(own->gr_name), own->gr_gid))
+                              : std::nullopt;
+    }
+    std::optional<std::pair<std::string, gid_t>> found;
+    ::setgrent();
+    for (const group* entry = ::getgrent(); entry != nullptr && !found; entry = ::getgrent()) {
+        if (entry->gr_gid != 0) {
+            found = std::pair(std::string(entry->gr_name), entry->gr_gid);
+        }
+    }
+    ::endgrent();
+    return found;
+}
+
+TEST_F(InstallSettingsTest, ToolGivesTheFileToTheGroupNamedAndLaterKeepsThatGroup) {
+    const auto operators = GroupToGive();
+    if (!operators) {
+        GTEST_SKIP() << "no group to give the file to";
+    }
+    const std::string path = SettingsPath();
+    ASSERT_EQ(
+        RunTool({"--file", path, "--group", operators->first, "--default-password", "ab12"}, ""),
+        0);
+    EXPECT_EQ(GroupOf(path), operators->second);
+    EXPECT_EQ(ModeOf(path), InstallSettings::kSettingsFileMode);
+
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    ASSERT_EQ(RunTool({"--file", path, "--default-password", "cd34"}, ""), 0);
+    EXPECT_EQ(InstallSettings::LoadFrom(path).DefaultPassword, "cd34");
+    EXPECT_EQ(GroupOf(path), operators->second) << "the file keeps its group";
+    EXPECT_EQ(ModeOf(path), InstallSettings::kSettingsFileMode) << "and is 0640 again";
 }
 
 TEST_F(InstallSettingsTest, ToolRefusesBadInputAndLeavesTheFile) {
@@ -169,6 +214,8 @@ TEST_F(InstallSettingsTest, ToolRefusesBadInputAndLeavesTheFile) {
         {{"--file", SettingsPath(), "--master-password"}, "0123456789\n"},
         {{"--file", SettingsPath()}, ""},
         {{"--file", SettingsPath(), "--unknown"}, ""},
+        {{"--file", SettingsPath(), "--group", "no-such-group-here", "--default-password", "wxyz"},
+         ""},
     };
     for (const Case& c : cases) {
         EXPECT_NE(RunTool(c.Arguments, c.Input), 0) << c.Arguments.back();

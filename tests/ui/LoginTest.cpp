@@ -184,6 +184,8 @@ TEST_F(LoginTest, UncreatableFileLeavesTheDefaultPasswordInMemory) {
     EXPECT_TRUE(
         RunLogin([&](TFormLogin& login) { Enter(login, kDefaultPassword); }, missingFolder));
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
+    ASSERT_EQ(TestSeams::MessageBoxes().size(), 1u);
+    EXPECT_EQ(TestSeams::MessageBoxes()[0].Text.rfind("Cannot save " + missingFolder, 0), 0u);
 }
 
 TEST_F(LoginTest, ShortFileReadsTheMissingPartAsEmpty) {

@@ -291,4 +291,15 @@ TEST_F(MainWindowTest, CloseBoxWritesTheModuleFileToo) {
     EXPECT_EQ(FileBytes(Path("SysInfo.inf")), SysInfoBytes({3, 3, 3, 3, 3, 3, 3, 3}));
 }
 
+TEST_F(MainWindowTest, TheStatusLogKeepsItsNewestLinesOnly) {
+    TFormLanMain& w = Open();
+    const int bound = TFormLanMain::kStatusLogMaxLines;
+    for (int i = 1; i <= bound + 1; ++i) {
+        w.AddStatusLine("Station1: line " + std::to_string(i));
+    }
+    EXPECT_EQ(w.MemoStatus->Lines.Count(), bound);
+    EXPECT_EQ(w.MemoStatus->Lines[0], "Station1: line 2") << "the oldest line dropped";
+    EXPECT_EQ(w.MemoStatus->Lines[bound - 1], "Station1: line " + std::to_string(bound + 1));
+}
+
 }  // namespace

@@ -112,7 +112,9 @@ TEST_F(PasswordTest, ShortFileShowsTheMissingPartEmpty) {
     EXPECT_EQ(shown.Psw3, "");
 }
 
-TEST_F(PasswordTest, UnwritableFolderStillClosesWithoutAMessage) {
+// The file cannot be created when the dialog opens, nor written on "save": each time the
+// operator is told, and "save" still closes the dialog.
+TEST_F(PasswordTest, UnwritableFolderIsReportedAndStillCloses) {
     const std::string missingFolder = PathOf("missing");
     const Shown shown = RunDialog(
         [](TFormPassword& dialog) {
@@ -121,7 +123,13 @@ TEST_F(PasswordTest, UnwritableFolderStillClosesWithoutAMessage) {
         },
         missingFolder);
     EXPECT_FALSE(shown.OpenAfterAction);
-    EXPECT_TRUE(TestSeams::MessageBoxes().empty());
+    const auto& boxes = TestSeams::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.Text.rfind("Cannot save " + missingFolder + "/pasw.psw!!\n", 0), 0u)
+            << box.Text;
+        EXPECT_EQ(box.Caption, "Error");
+    }
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
 }
 

@@ -1,11 +1,15 @@
 // corvane-settings: writes the installation's settings file for the login.
 //
-//   corvane-settings [--file PATH] --master-password     reads the password from standard
-//                                                         input (without echo on a terminal)
-//   corvane-settings [--file PATH] --default-password XXXX
+//   corvane-settings [--file PATH] [--group NAME] --master-password
+//                        reads the password from standard input (without echo on a terminal)
+//   corvane-settings [--file PATH] [--group NAME] --default-password XXXX
+//   corvane-settings [--file PATH] --group NAME
 //
-// Both options may be given together. The master password is stored only as a salted hash;
-// an empty entry stores an empty setting, which accepts no master password.
+// The options may be given together. The master password is stored only as a salted hash;
+// an empty entry stores an empty setting, which accepts no master password. The file is left
+// with mode 0640: its owner writes it, and the group NAME (without --group: the group the file
+// already has) reads it, which is how the operators' accounts get to read it.
+#include <grp.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "InstallSettings.h"
 
@@ -25,14 +30,17 @@ struct Options {
     AnsiString File = InstallSettings::FilePath();
     bool MasterPassword = false;
     std::optional<AnsiString> DefaultPassword;
+    std::optional<AnsiString> Group;
 };
 
 void PrintUsage() {
-    std::cerr << "usage: corvane-settings [--file PATH] [--master-password]"
+    std::cerr << "usage: corvane-settings [--file PATH] [--group NAME] [--master-password]"
                  " [--default-password XXXX]\n"
                  "  --file PATH           the settings file (default "
               << InstallSettings::FilePath()
               << ")\n"
+                 "  --group NAME          the group that may read the file (the operators'"
+                 " group)\n"
                  "  --master-password     read the master password from standard input\n"
                  "  --default-password    the four-character first password of a new"
                  " pasw.psw\n";
@@ -48,11 +56,14 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.MasterPassword = true;
         } else if (arg == "--default-password" && i + 1 < argc) {
             options.DefaultPassword = argv[++i];
+        } else if (arg == "--group" && i + 1 < argc) {
+            options.Group = argv[++i];
         } else {
             return std::nullopt;
         }
     }
-    if (options.File.empty() || (!options.MasterPassword && !options.DefaultPassword)) {
+    const bool anything = options.MasterPassword || options.DefaultPassword || options.Group;
+    if (options.File.empty() || !anything) {
         return std::nullopt;
     }
     return options;
@@ -129,6 +140,18 @@ bool AddDefaultPassword(const AnsiString& password, InstallSettings::Values& val
     return true;
 }
 
+// The number of the group called `name`.
+std::optional<gid_t> GroupId(const AnsiString& name) {
+    group entry{};
+    group* found = nullptr;
+    std::vector<char> buffer(16 * 1024);
+    if (::getgrnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+        found == nullptr) {
+        return std::nullopt;
+    }
+    return found->gr_gid;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +159,14 @@ int main(int argc, char** argv) {
     if (!options) {
         PrintUsage();
         return kUsageError;
+    }
+    std::optional<gid_t> group;
+    if (options->Group) {
+        group = GroupId(*options->Group);
+        if (!group) {
+            std::cerr << "corvane-settings: no such group: " << *options->Group << "\n";
+            return 1;
+        }
     }
     InstallSettings::Values values;
     if (options->MasterPassword && !AddMasterPassword(values)) {
@@ -145,7 +176,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     AnsiString error;
-    if (!InstallSettings::WriteValues(options->File, values, error)) {
+    if (!InstallSettings::WriteValues(options->File, values, error, group)) {
         std::cerr << "corvane-settings: " << error << "\n";
         return 1;
     }
