@@ -63,24 +63,11 @@ void DrawComputer(QPainter& painter, qreal left) {
     painter.drawRect(QRectF(left + 1.0, 17.0, 9.0, 2.0));
 }
 
-// Two computers with a cable from the foot of one to the foot of the other.
 QImage LinkedComputers(bool crossedOut) {
     QImage image = BlankPicture();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    DrawComputer(painter, 2.0);
-    DrawComputer(painter, 19.0);
-    QPainterPath cable;
-    cable.moveTo(6.5, 19.0);
-    cable.cubicTo(6.5, 28.0, 25.5, 28.0, 25.5, 19.0);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(0, 90, 0), 2.0));
-    painter.drawPath(cable);
-    if (crossedOut) {
-        painter.setPen(QPen(kLedRed, 3.0, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(10.0, 19.0), QPointF(22.0, 30.0));
-        painter.drawLine(QPointF(22.0, 19.0), QPointF(10.0, 30.0));
-    }
+    DrawLinkedComputers(painter, crossedOut);
     return image;
 }
 
@@ -189,6 +176,23 @@ QImage SaveFileGlyph() {
 }
 
 }  // namespace
+
+// Two computers with a cable from the foot of one to the foot of the other.
+void DrawLinkedComputers(QPainter& painter, bool crossedOut) {
+    DrawComputer(painter, 2.0);
+    DrawComputer(painter, 19.0);
+    QPainterPath cable;
+    cable.moveTo(6.5, 19.0);
+    cable.cubicTo(6.5, 28.0, 25.5, 28.0, 25.5, 19.0);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0, 90, 0), 2.0));
+    painter.drawPath(cable);
+    if (crossedOut) {
+        painter.setPen(QPen(kLedRed, 3.0, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(10.0, 19.0), QPointF(22.0, 30.0));
+        painter.drawLine(QPointF(22.0, 19.0), QPointF(10.0, 30.0));
+    }
+}
 
 void FillPictureList(TImageList& list) {
     const QColor leds[] = {kLedGrey, kLedGreen, kLedRed, kLedOrange};

@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# Checks the installation of the build in build/ (which tools/test.sh leaves; made here when it
+# is missing):
+#   - the Debian package: its fields, maintainer scripts and exact contents;
+#   - `cmake --install` into a staging folder: the same files, valid menu entries whose command
+#     and icon are installed;
+#   - the staged launchers, run with a temporary HOME on Qt's offscreen platform: each makes its
+#     per-user folder and starts its program in it.
+# Everything goes into a temporary folder; nothing is installed into the machine's own folders.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+[ -f build/CMakeCache.txt ] || tools/test.sh
+cmake --build build -j "$(nproc)" > /dev/null
+
+work=$(mktemp -d)
+pid=""  # the program that a launcher started, while it runs
+cleanup() {
+    [ -z "$pid" ] || stop_program
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "package-check: $*" >&2
+    exit 1
+}
+
+# Every file installed, relative to the prefix: the three programs, the launchers, the menu
+# entries, the icon and the documentation, and nothing else (no tests, simulator, benchmarks,
+# nor a settings file).
+expected_files="bin/Corvane
+bin/CorvaneSample
+bin/corvane-sample-start
+bin/corvane-start
+sbin/corvane-settings
+share/applications/corvane-sample.desktop
+share/applications/corvane.desktop
+share/doc/corvane/README.md
+share/doc/corvane/changelog.gz
+share/doc/corvane/copyright
+share/icons/hicolor/128x128/apps/corvane.png
+share/icons/hicolor/256x256/apps/corvane.png
+share/icons/hicolor/32x32/apps/corvane.png
+share/icons/hicolor/48x48/apps/corvane.png
+share/icons/hicolor/64x64/apps/corvane.png
+share/icons/hicolor/scalable/apps/corvane.svg"
+
+# The files under `root` (the prefix), one per line, sorted.
+installed_files() {
+    (cd "$1" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+}
+
+expect_files() {
+    local found
+    found=$(installed_files "$1")
+    [ "$found" = "$(LC_ALL=C sort <<< "$expected_files")" ] ||
+        fail "$2 holds other files than expected:"$'\n'"$(diff <(LC_ALL=C sort <<< "$expected_files") - <<< "$found")"
+}
+
+expect_match() {
+    grep -Eq "$2" <<< "$1" || fail "$3: \"$1\" does not match $2"
+}
+
+field() {
+    dpkg-deb --field "$deb" "$1"
+}
+
+# The icon at every size the theme folder names, and the programs stripped.
+check_file_types() {
+    local prefix=$1 size program
+    for size in 32 48 64 128 256; do
+        expect_match "$(file -b "$prefix/share/icons/hicolor/${size}x$size/apps/corvane.png")" \
+            "^PNG image data, $size x $size," "icon ${size}x$size"
+    done
+    expect_match "$(file -b "$prefix/share/icons/hicolor/scalable/apps/corvane.svg")" "SVG" "scalable icon"
+    for program in bin/Corvane bin/CorvaneSample sbin/corvane-settings; do
+        expect_match "$(file -b "$prefix/$program")" "^ELF .*, stripped$" "$program"
+    done
+}
+
+check_package() {
+    local library info contents program
+    cpack -G DEB --config build/CPackConfig.cmake -B "$work/deb" > "$work/cpack.log" 2>&1 ||
+        fail "cpack failed:"$'\n'"$(cat "$work/cpack.log")"
+    deb=$work/deb/corvane_1.0_$(dpkg --print-architecture).deb
+    [ -f "$deb" ] || fail "cpack made no $deb"
+
+    expect_match "$(field Package)" '^corvane$' Package
+    expect_match "$(field Version)" '^1\.0$' Version
+    expect_match "$(field Section)" '^net$' Section
+    expect_match "$(field Priority)" '^optional$' Priority
+    expect_match "$(field Maintainer)" '^[^<]+ <[^>]+@[^>]+>$' Maintainer
+    expect_match "$(field Description)" '^operator.s console for PoE stations' Description
+    expect_match "$(field Recommends)" 'fonts-arphic-uming' Recommends
+    # Found from the binaries by dpkg-shlibdeps.
+    for library in libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 libcrypt1; do
+        expect_match "$(field Depends)" "(^|, )$library( |,|$)" Depends
+    done
+
+    # Maintainer scripts: postinst and postrm, no conffiles (the settings file is not shipped).
+    info=$(dpkg-deb --info "$deb")
+    expect_match "$info" ' postinst ' "maintainer scripts"
+    expect_match "$info" ' postrm ' "maintainer scripts"
+    ! grep -q ' conffiles ' <<< "$info" || fail "the package ships conffiles"
+    dpkg-deb --ctrl-tarfile "$deb" | tar -x -O ./postinst |
+        grep -qF "mkdir -p \"\${DPKG_ROOT:-}\"'/etc/corvane'" ||
+        fail "postinst does not make the settings file's folder under DPKG_ROOT"
+
+    # Owned by root, programs executable by all, and exactly the expected files under /usr.
+    contents=$(dpkg-deb --contents "$deb")
+    ! awk '$2 != "root/root"' <<< "$contents" | grep -q . || fail "files not owned by root"
+    for program in bin/Corvane bin/CorvaneSample bin/corvane-start bin/corvane-sample-start \
+        sbin/corvane-settings; do
+        expect_match "$(awk -v p="./usr/$program" '$6 == p {print $1}' <<< "$contents")" \
+            '^-rwxr-xr-x$' "mode of /usr/$program"
+    done
+    dpkg-deb -x "$deb" "$work/unpacked"
+    [ "$(ls "$work/unpacked")" = usr ] || fail "the package installs outside /usr"
+    expect_files "$work/unpacked/usr" "the package"
+    check_file_types "$work/unpacked/usr"
+}
+
+dpkg_in_root() {
+    dpkg --root="$work/root" --force-script-chrootless --force-not-root --force-depends \
+        --log=/dev/null "$@" > "$work/dpkg.log" 2>&1 || fail "dpkg $*:"$'\n'"$(cat "$work/dpkg.log")"
+}
+
+# dpkg installs, removes and purges the package in a root folder of its own (the maintainer
+# scripts run with DPKG_ROOT set to it): the first install makes the settings file's folder
+# and no file, which the administrator's tool can then write; a removal keeps the file, a
+# purge removes it and the folder.
+check_package_lifecycle() {
+    local root=$work/root settings=$work/root/etc/corvane/corvane.conf
+    mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+    touch "$root/var/lib/dpkg/status"
+    dpkg_in_root --install "$deb"
+    [ -d "$root/etc/corvane" ] || fail "the first install made no /etc/corvane"
+    [ ! -e "$settings" ] || fail "the first install wrote a settings file"
+    "$root/usr/sbin/corvane-settings" --file "$settings" --default-password abcd ||
+        fail "corvane-settings cannot write into the installed /etc/corvane"
+    dpkg_in_root --remove corvane
+    [ ! -e "$root/usr/bin/Corvane" ] || fail "a removal left Corvane"
+    [ -f "$settings" ] || fail "a removal lost the settings file"
+    dpkg_in_root --purge corvane
+    [ ! -e "$root/etc/corvane" ] || fail "a purge left /etc/corvane"
+}
+
+check_staged_install() {
+    local stage=$work/stage entry command icon
+    cmake --install build --prefix "$stage" > "$work/install.log" 2>&1 ||
+        fail "cmake --install failed:"$'\n'"$(cat "$work/install.log")"
+    expect_files "$stage" "the staged installation"
+    for entry in "$stage"/share/applications/*.desktop; do
+        desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
+        command=$(sed -n 's/^Exec=//p' "$entry")
+        [ -x "$stage/bin/$command" ] || fail "$entry starts $command, which is not installed"
+        icon=$(sed -n 's/^Icon=//p' "$entry")
+        [ -f "$stage/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
+            fail "$entry shows the icon $icon, which is not installed"
+    done
+}
+
+# Whether process `pid` runs (a child that has ended stays a zombie until it is waited for).
+running() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2> /dev/null) || return 1
+    [ "${state%% *}" != Z ]
+}
+
+# Waits up to ten seconds for `pid` to run `program`: the launcher has then made its folder and
+# replaced itself with the program.
+wait_for_program() {
+    local pid=$1 program=$2 _
+    for _ in $(seq 100); do
+        [ "$(readlink "/proc/$pid/exe" 2> /dev/null)" = "$program" ] && return 0
+        running "$pid" || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts `launcher` (as given, from folder `from`) with HOME `home` and XDG_DATA_HOME `data`
+# (unset when empty); checks that `program` runs in `folder`, made open to its owner only.
+# Sets `pid` to the running program's id.
+start_launcher() {
+    local launcher=$1 from=$2 home=$3 data=$4 program=$5 folder=$6
+    local data_home=(-u XDG_DATA_HOME)
+    [ -z "$data" ] || data_home=("XDG_DATA_HOME=$data")
+    mkdir -p "$home"
+    # Through env, which hands the launcher its path as given (bash's exec would make it
+    # absolute).
+    (cd "$from" && exec env "${data_home[@]}" HOME="$home" QT_QPA_PLATFORM=offscreen "$launcher") \
+        > "$work/launcher.log" 2>&1 &
+    pid=$!
+    wait_for_program "$pid" "$program" ||
+        fail "$launcher did not start $program:"$'\n'"$(cat "$work/launcher.log")"
+    [ "$(readlink "/proc/$pid/cwd")" = "$folder" ] ||
+        fail "$launcher started $program in $(readlink "/proc/$pid/cwd"), not in $folder"
+    [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder is open to others"
+}
+
+stop_program() {
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+    pid=""
+}
+
+check_launchers() {
+    local stage=$work/stage bin=$work/stage/bin home=$work/home
+    # From the menu: no XDG_DATA_HOME, so under ~/.local/share; the program keeps running.
+    start_launcher "$bin/corvane-start" / "$home" "" "$bin/Corvane" "$home/.local/share/corvane"
+    [ "$(stat -c %a "$home/.local")" = 700 ] || fail "$home/.local is open to others"
+    sleep 3
+    running "$pid" || fail "Corvane ended within three seconds of its start:"$'\n'"$(cat "$work/launcher.log")"
+    stop_program
+
+    # The sample build in its own folder, under an absolute XDG_DATA_HOME.
+    start_launcher "$bin/corvane-sample-start" / "$home" "$work/data" "$bin/CorvaneSample" \
+        "$work/data/corvane-sample"
+    stop_program
+
+    # Started by a relative path from another folder, with a relative XDG_DATA_HOME, which
+    # does not count; the folder made on the first start is used again.
+    start_launcher bin/corvane-start "$stage" "$home" relative "$bin/Corvane" \
+        "$home/.local/share/corvane"
+    stop_program
+    [ ! -e "$stage/relative" ] || fail "a relative XDG_DATA_HOME was used"
+
+    # Without a HOME the launcher says so and starts nothing.
+    if (unset HOME XDG_DATA_HOME && QT_QPA_PLATFORM=offscreen timeout 10 "$bin/corvane-start") \
+        > "$work/launcher.log" 2>&1; then
+        fail "corvane-start without HOME succeeded"
+    fi
+    grep -q "HOME is not an absolute path" "$work/launcher.log" ||
+        fail "corvane-start without HOME: $(cat "$work/launcher.log")"
+}
+
+check_package
+check_package_lifecycle
+check_staged_install
+check_launchers
+echo "package-check: the package, the staged installation and the launchers are sound"
