@@ -41,17 +41,12 @@
 #include <thread>
 #include <vector>
 
-#include "Communication.h"
-#include "Forms.h"
-#include "InstallSettings.h"
-#include "LanMain.h"
-#include "StationFacts.h"
+#include "SessionSupport.h"
 #include "StationSim.h"
-#include "Syslogin.h"
-#include "TestSeams.h"
 
 namespace {
 
+using namespace benchsession;
 using stationsim::Clock;
 using Results = std::map<std::string, double>;
 using Sims = std::vector<std::unique_ptr<stationsim::StationSim>>;
@@ -60,20 +55,11 @@ constexpr int kDefaultSeconds = 60;
 constexpr int kLongestSeconds = 24 * 60 * 60;
 constexpr int kClientWidth = 903;
 constexpr int kClientHeight = 609;
-constexpr const char* kPassword = "pw24";  // the default first password of the settings file
 constexpr std::uint8_t kPortStatusReply = 0xA2;
 constexpr std::size_t kReplyCodeOffset = 5;
 constexpr auto kChangeEvery = std::chrono::milliseconds(500);
-constexpr auto kSetupLimit = std::chrono::seconds(20);
-constexpr int kEventSliceMs = 5;
 
 // --- Process figures.
-
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 double ThreadCpuMs() {
     timespec t{};
@@ -90,18 +76,6 @@ std::pair<double, double> ThreadUserSystemMs() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return {Ms(usage.ru_utime), Ms(usage.ru_stime)};
-}
-
-// A /proc/self/status field in kB.
-double StatusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) {
-            return std::strtod(line.c_str() + field.size() + 1, nullptr);
-        }
-    }
-    return 0;
 }
 
 // The peak and the present resident set, the latter split into anonymous and file-backed
@@ -145,30 +119,6 @@ double Percentile(std::vector<double> values, double share) {
     const auto rank =
         static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
-
-void RunEventsFor(std::chrono::milliseconds period) {
-    QEventLoop loop;
-    QTimer::singleShot(period, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the event loop until `done` holds, looking every few milliseconds; false when the
-// set-up limit passed first.
-bool HandleEventsUntil(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + kSetupLimit;
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (done() || Clock::now() > deadline) {
-            loop.quit();
-        }
-    });
-    check.start(kEventSliceMs);
-    if (!done()) {
-        loop.exec();
-    }
-    return done();
 }
 
 // --- Reply to redraw.
@@ -312,64 +262,6 @@ class StateChanger {
     std::thread thread_;
 };
 
-// A working folder of its own with the station list and the installation settings; the login
-// creates pasw.psw with the default first password.
-class BenchFolder {
-  public:
-    explicit BenchFolder(const Sims& sims) {
-        std::string name =
-            (std::filesystem::temp_directory_path() / "corvane-supervision-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "no temporary folder");
-        }
-        folder_ = name;
-        start_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
-        std::ofstream("install.conf")
-            << InstallSettings::kDefaultPasswordKey << " = " << kPassword << "\n";
-        InstallSettings::UseFile((folder_ / "install.conf").string());
-        std::ofstream list("NetCfg.cfg", std::ios::binary);
-        for (std::size_t i = 0; i < sims.size(); ++i) {
-            list << "Station: " << i + 1 << "\r\nStName: S" << i + 1
-                 << "\r\nAddress: 127.0.0.1\r\nPort: " << sims[i]->Port() << "\r\n";
-        }
-    }
-    ~BenchFolder() {
-        std::filesystem::current_path(start_);
-        std::filesystem::remove_all(folder_);
-    }
-
-  private:
-    std::filesystem::path folder_;
-    std::filesystem::path start_;
-};
-
-void QueueLogin() {
-    TestSeams::QueueModalAction([](TForm& form) {
-        auto& login = dynamic_cast<TFormLogin&>(form);
-        login.PSW->SetText(kPassword);
-        login.Button1->Click();
-    });
-}
-
-// Shows the window and logs in as its first activation would; the offscreen platform
-// activates no window by itself.
-bool LogIn(TFormLanMain& window) {
-    window.Show();
-    QueueLogin();
-    window.Login1->Click();
-    return window.gui1->Visible();
-}
-
-bool AllConnected(const TFormLanMain& window) {
-    for (int i = 0; i < kStations; ++i) {
-        if (window.ReportedState(i) != lsConnected) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // --- The phases, each in its own process. Both print "key=value" lines.
 
 void Print(const Results& results) {
@@ -406,6 +298,14 @@ Sims MakeSims() {
     return sims;
 }
 
+std::vector<std::uint16_t> PortsOf(const Sims& sims) {
+    std::vector<std::uint16_t> ports;
+    for (const auto& sim : sims) {
+        ports.push_back(sim->Port());
+    }
+    return ports;
+}
+
 std::set<int> ThreadsSince(const std::set<int>& before) {
     std::set<int> added;
     for (int tid : ThreadIds()) {
@@ -421,7 +321,7 @@ std::set<int> ThreadsSince(const std::set<int>& before) {
 struct Stations {
     std::set<int> before = ThreadIds();
     Sims sims = MakeSims();
-    BenchFolder folder{sims};
+    WorkFolder folder{"corvane-supervision", PortsOf(sims)};
     StateChanger changer{sims};
     std::set<int> harness = ThreadsSince(before);
 };

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcrypt-dev fonts-dejavu-core fonts-arphic-uming
-          qt6-svg-dev desktop-file-utils dpkg-dev file)
+          qt6-svg-dev desktop-file-utils dpkg-dev file clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
