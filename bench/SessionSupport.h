@@ -22,12 +22,12 @@
 #include "Forms.h"
 #include "InstallSettings.h"
 #include "LanMain.h"
+#include "StationFacts.h"
 #include "Syslogin.h"
 #include "TestSeams.h"
 
 namespace benchsession {
 
-constexpr int kStations = 8;
 constexpr const char* kPassword = "pw24";  // the default first password of the settings file
 constexpr auto kSetupLimit = std::chrono::seconds(20);
 constexpr int kEventSliceMs = 5;
@@ -123,7 +123,7 @@ inline bool LogIn(TFormLanMain& window) {
 
 inline bool AllConnected(const TFormLanMain& window) {
     for (int i = 0; i < kStations; ++i) {
-        if (window.ReportedState(i) != TFmComm::lsConnected) {
+        if (window.ReportedState(i) != lsConnected) {
             return false;
         }
     }

@@ -16,13 +16,13 @@
 #include "Forms.h"
 #include "InstallSettings.h"
 #include "LanMain.h"
+#include "StationFacts.h"
 #include "StationSim.h"
 #include "Syslogin.h"
 #include "TestSeams.h"
 
 namespace {
 
-constexpr int kStations = 8;
 constexpr unsigned kTickMs = 150;
 constexpr const char* kPassword = "bench";
 
@@ -119,8 +119,8 @@ void BM_StateReportsConnectAndDrop(benchmark::State& state) {
     ConnectedWindow connected(0);
     TFormLanMain& window = *connected.window;
     for (auto _ : state) {
-        window.SetStationState(5, 2);
-        window.SetStationState(5, 0);
+        window.SetStationState(5, lsConnected);
+        window.SetStationState(5, lsDisconnected);
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }

@@ -1,7 +1,5 @@
 #include "ClientFunction.h"
 
-#include <vector>
-
 #include "Generalfun.h"
 
 TFormClientFun::TFormClientFun(TObject* Owner) : TForm(Owner), ClientSocket(this) {
@@ -60,34 +58,36 @@ int TFormClientFun::SendData(const unsigned char* bytes, int count) {
         // The link closes the connection inside this call, so the send below finds no open
         // connection and returns 0.
         NoReplyCount = 0;
-        OnLanEvent(kLanDrop, 0);
+        OnLanEvent(lsDropLink, 0);
     }
     return WinSocket->SendBuf(bytes, count);
 }
 
 void TFormClientFun::ClientSocketConnect(TObject*, TCustomWinSocket* Socket) {
     WinSocket = Socket;
-    OnLanEvent(kLanConnected, 0);
+    OnLanEvent(lsConnected, 0);
     NoReplyCount = 0;
 }
 
 void TFormClientFun::ClientSocketDisconnect(TObject*, TCustomWinSocket*) {
-    OnLanEvent(kLanDisconnected, 0);
+    OnLanEvent(lsDisconnected, 0);
 }
 
 void TFormClientFun::ClientSocketRead(TObject*, TCustomWinSocket* Socket) {
     const int waiting = Socket->ReceiveLength();
     NoReplyCount = 0;
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(waiting > 0 ? waiting : 0));
-    const int received = Socket->ReceiveBuf(buffer.data(), static_cast<int>(buffer.size()));
+    // The buffer only grows: once it has held the largest read, reads allocate nothing.
+    readBuffer_.resize(static_cast<std::size_t>(waiting > 0 ? waiting : 0));
+    const int received =
+        Socket->ReceiveBuf(readBuffer_.data(), static_cast<int>(readBuffer_.size()));
     // -1: nothing to hand on; a failure other than would-block was reported as an error.
     if (received >= 0) {
-        OnReceiveData(buffer.data(), received);
+        OnReceiveData(readBuffer_.data(), received);
     }
 }
 
 void TFormClientFun::ClientSocketError(TObject*, TCustomWinSocket*, TErrorEvent ErrorEvent,
                                        int& ErrorCode) {
-    OnLanEvent(kLanError, ErrorEvent);
+    OnLanEvent(lsFailed, ErrorEvent);
     ErrorCode = 0;
 }

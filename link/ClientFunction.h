@@ -3,29 +3,28 @@
 // sends bytes, counts the sends that got no answer, and reports everything through three
 // virtual operations that the station link's subclass overrides.
 //
-// Link events handed to OnLanEvent (code, detail):
-//   (2, 0)     the connection is established
-//   (0, 0)     the connection is closed, by the station or by this program
-//   (-1, kind) a socket error of that TErrorEvent kind (0 general ... 6 name lookup)
-//   (-2, 0)    more than kNoReplyLimit sends without any received data: drop the connection
+// Link events handed to OnLanEvent (code, detail), the codes being link states:
+//   (lsConnected, 0)     the connection is established
+//   (lsDisconnected, 0)  the connection is closed, by the station or by this program
+//   (lsFailed, kind)     a socket error of that TErrorEvent kind (0 general ... 6 name lookup)
+//   (lsDropLink, 0)      more than kNoReplyLimit sends without any received data: drop the
+//                        connection
 //
 // What a caller may rely on: closing a connected socket (CloseSocket, ReopenSocket) delivers
-// (0, 0) before the call returns; destroying the client delivers nothing; a send or receive
-// that fails inside the call delivers (-1, 1) or (-1, 2) and then, once the handler has
-// returned, the close of whatever socket the client holds at that moment, all before the
-// failed call returns.
+// (lsDisconnected, 0) before the call returns; destroying the client delivers nothing; a send
+// or receive that fails inside the call delivers (lsFailed, 1) or (lsFailed, 2) and then, once the
+// handler has returned, the close of whatever socket the client holds at that moment, all before
+// the failed call returns.
 #pragma once
+
+#include <vector>
 
 #include "ClientSocket.h"
 #include "Forms.h"
+#include "StationFacts.h"
 
 class TFormClientFun : public TForm {
   public:
-    static constexpr int kLanConnected = 2;
-    static constexpr int kLanDisconnected = 0;
-    static constexpr int kLanError = -1;
-    static constexpr int kLanDrop = -2;
-
     explicit TFormClientFun(TObject* Owner);
     ~TFormClientFun() override = default;
 
@@ -60,4 +59,9 @@ class TFormClientFun : public TForm {
     void ClientSocketRead(TObject* Sender, TCustomWinSocket* Socket);
     void ClientSocketError(TObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent,
                            int& ErrorCode);
+
+    // The bytes of the read being handed on. OnReceiveData must be done with them before it
+    // can nest a read (the ring stores them all before its parser runs a handler), since a
+    // nested read refills this buffer.
+    std::vector<unsigned char> readBuffer_;
 };

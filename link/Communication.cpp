@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr int kPowerGood = 1;
-constexpr int kPowerFault = 2;
-
 // Error kinds from which on the link redials later instead of restarting the socket at once.
 constexpr int kFirstRedialErrorKind = eeConnect;
 
@@ -150,6 +147,7 @@ void TFmComm::ShowStation() {
     if (PortScr != nullptr) {
         PortScr->ClearDisplay();
     }
+    // Both pages and the module type box follow the module type together.
     const auto layOut = [this] {
         if (PortScr != nullptr) {
             PortScr->SetModuleType(ModuleType);
@@ -157,6 +155,7 @@ void TFmComm::ShowStation() {
         if (BoardSet != nullptr) {
             BoardSet->SetModuleType(ModuleType);
         }
+        window_.ShowModuleItem(ModuleType - 1);
     };
     if (kShowStationLaysOutFirst) {
         layOut();
@@ -170,7 +169,6 @@ void TFmComm::ShowStation() {
     if (!kShowStationLaysOutFirst) {
         layOut();
     }
-    window_.ShowModuleItem(ModuleType - 1);
     PoeData->GetBoardPending = true;
     PoeData->GetBoardTries = kShownBoardStatusTries;
 }

@@ -4,10 +4,10 @@
 // every disconnection or failure, and reports to the main window through StationWindow. Once
 // created it never stops by itself: only deleting it ends the redials.
 //
-// Link states (LanState): 0 disconnected (also a new link, and while the redial runs),
-// 1 connecting (the socket was reopened after a general, send or receive error), 2 connected,
-// -1 failed (a connect, disconnect, accept or name lookup error, or the watchdog ran out).
-// -2 is only an event (drop the connection) and is never stored.
+// Link states (LanState, named in StationFacts.h): disconnected (also a new link, and while
+// the redial runs), connecting (the socket was reopened after a general, send or receive
+// error), connected, failed (a connect, disconnect, accept or name lookup error, or the
+// watchdog ran out). The drop is only an event and is never stored.
 //
 // Reports: after every link event but the drop, first the station picture (only when it
 // changed) and then the state (also when unchanged). Closing or reopening a connected socket
@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "ClientFunction.h"
+#include "StationFacts.h"
 #include "StationParts.h"
 #include "StationViews.h"
 #include "Timer.h"
@@ -40,12 +41,6 @@ class RealClientFun : public TFormClientFun {
 
 class TFmComm : public TForm {
   public:
-    static constexpr int lsDisconnected = 0;
-    static constexpr int lsConnecting = 1;
-    static constexpr int lsConnected = 2;
-    static constexpr int lsFailed = -1;
-    static constexpr int lsDropLink = -2;
-
     static constexpr unsigned kWatchdogMs = 30000;
     static constexpr unsigned kRedialMs = 5000;
     static constexpr int kInitialModuleType = 3;

@@ -21,9 +21,10 @@ extern const int kFactoryTries;
 extern const int kBoardSetTries;
 // Tries of the board status request made when a station is shown.
 extern const int kShownBoardStatusTries;
-// Whether showing a station lays both board pages out for its module type before binding them
-// to its board data (the port page then shows the last known codes at once, and the board page
-// leaves editing and loads), or binds them first and lays them out after.
+// Whether showing a station lays both board pages out for its module type and shows that type
+// in the module type box before binding the pages to its board data (the port page then shows
+// the last known codes at once, and the board page leaves editing and loads), or binds them
+// first and lays them out and shows the type after.
 extern const bool kShowStationLaysOutFirst;
 
 // The status log line of a message that a station's board data or transmitter hands to its

@@ -4,19 +4,17 @@
 // A reply: 7F AA 5A, Size1, Size2 (N), CommandType, PortNum (N >= 2), N - 2 Data bytes,
 // Status1..Status10, CheckSum (of the N bytes from CommandType on), EndMark 0x55.
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <iterator>
 
 #include "Boarddata.h"
 #include "Ringbuf.h"
+#include "StationFacts.h"
 
 namespace {
 
 constexpr unsigned char kHeader[] = {0x7F, 0xAA, 0x5A};
 constexpr int kHeaderBytes = 3;
-constexpr int kPeekBytes = 5;  // the header and the two size bytes
+constexpr int kPeekBytes = 5;  // the header, Size1 and Size2
 // Header, two size bytes, ten status bytes, CheckSum and EndMark around the N counted bytes.
 constexpr int kFrameOverhead = 17;
 // CommandType and PortNum ahead of the Data area.
@@ -25,7 +23,6 @@ constexpr unsigned char kEndMark = 0x55;
 constexpr int kStatusBytes = 10;
 constexpr int kPortDataBytes = 24;
 constexpr int kConfigDataBytes = 12;
-constexpr int kVectorPorts = 16;  // the ports of one 16-byte vector of Data
 
 // Why an attempt failed, as the status log reports it. A short take can only happen for a
 // frame whose Size2 is 0, which is taken one byte further than awaited.
@@ -59,36 +56,34 @@ enum ReplyCode : unsigned char {
     RSP_TEST_I2C = 0xB2,
 };
 
-// The largest frame read in full: the header, the two size bytes, CommandType, PortNum, the
-// whole Data area, the status bytes, CheckSum and EndMark.
-constexpr int kMaxFrameBytes = kMaxSize2 + kFrameOverhead;
-constexpr int kCountedAt = 5;  // CommandType, the first byte under the checksum
+// The places of the fields in a frame, from the header on.
+constexpr int kCommandTypeAt = 5;  // the first of the N counted bytes
 constexpr int kPortNumAt = 6;
 constexpr int kDataAt = 7;
+// The largest frame taken: the header, the two size bytes, CommandType, PortNum, the whole
+// Data area, the status bytes, CheckSum and EndMark.
+constexpr int kMaxFrameBytes = kMaxSize2 + kFrameOverhead;
 
-// One frame as taken from the ring, from the header on. Its bytes are read where they lie in
-// the ring, or in Spill where the frame runs across the end of the array; they stay valid
-// until the next append, so everything is read from them before a hook or ShowMsg runs.
+// One frame as taken from the ring, from the header on, its fields named by their places.
 struct ReplyFrame {
     int Size2 = 0;
-    const unsigned char* Bytes = nullptr;
-    unsigned char Spill[kMaxFrameBytes];
+    unsigned char Bytes[kMaxFrameBytes];
 
-    // CommandType is taken even when Size2 is 0, so the checksum always covers at least it.
+    // CommandType is taken even when Size2 is 0, so the counted bytes always include it.
     int Counted() const { return Size2 == 0 ? 1 : Size2; }
     int Length() const { return Counted() + kFrameOverhead; }
-    unsigned char CommandType() const { return Bytes[kCountedAt]; }
+    unsigned char CommandType() const { return Bytes[kCommandTypeAt]; }
     // PortNum, or -1 when the reply is too short to carry one.
     int Result() const { return Size2 >= 2 ? Bytes[kPortNumAt] : -1; }
     int DataBytes() const { return Size2 >= 3 ? Size2 - 2 : 0; }
     const unsigned char* Data() const { return Bytes + kDataAt; }
-    const unsigned char* Status() const { return Bytes + kCountedAt + Counted(); }
+    const unsigned char* Status() const { return Bytes + kCommandTypeAt + Counted(); }
     unsigned char CheckSum() const { return Status()[kStatusBytes]; }
     unsigned char EndMark() const { return Status()[kStatusBytes + 1]; }
 };
 
-// The frame's fields in the order they are taken, each with the error its short take reports.
-// Returns the error of the first field that `taken` bytes do not cover.
+// The frame's fields in the order they are read, each with the error that reports it missing.
+// Returns the error of the first field that `taken` bytes do not cover whole.
 FrameError ShortTakeError(int size2, int taken) {
     struct Field {
         int bytes;
@@ -96,12 +91,12 @@ FrameError ShortTakeError(int size2, int taken) {
     };
     const Field fields[] = {
         {kHeaderBytes, kShortHeader},
-        {3, kShortSizes},
+        {3, kShortSizes},  // Size1, Size2, CommandType
         {size2 >= 2 ? 1 : 0, kShortPortNum},
         {size2 >= 3 ? size2 - 2 : 0, kShortData},
-        {6, kShortPortLeds},
-        {2, kShortPower},
-        {1, kShortModules},
+        {6, kShortPortLeds},  // Status1..Status6
+        {2, kShortPower},     // Status7, Status8
+        {1, kShortModules},   // Status9
         {1, kShortStatus10},
         {1, kShortCheckSum},
         {1, kShortEndMark},
@@ -116,72 +111,24 @@ FrameError ShortTakeError(int size2, int taken) {
     return kNoError;
 }
 
-// Takes one whole frame from the header on at once. A short take (only a frame whose Size2
-// is 0 can be one byte short) leaves what came taken, as field-by-field takes would, and
-// names the first field that did not come.
+// Takes the frame from the header on. Only a frame whose Size2 is 0 can come short: its
+// CommandType is taken although its 17 awaited bytes do not count it. What came stays taken.
 FrameError TakeFrame(csRingBuffer& ring, ReplyFrame& frame) {
-    const int length = frame.Length();
-    if (ring.DataCount() < length) {
-        return ShortTakeError(frame.Size2, ring.Read(frame.Spill, length));
-    }
-    frame.Bytes = ring.TakeInPlace(length, frame.Spill);
-    return kNoError;
+    const int taken = ring.Read(frame.Bytes, frame.Length());
+    return taken < frame.Length() ? ShortTakeError(frame.Size2, taken) : kNoError;
 }
 
-// The sum modulo 256 of the counted bytes, added a word of eight at a time in four 16-bit
-// lanes (at most 13 words of 2 x 255 a lane: no lane overflows). The last word is read whole
-// and the bytes past the counted ones masked off; they lie in the frame's trailer, which
-// follows with 12 bytes.
+// The sum modulo 256 of the counted bytes: CommandType, PortNum, then the Data bytes.
 unsigned char CountedSum(const ReplyFrame& frame) {
-    static_assert(std::endian::native == std::endian::little, "the mask keeps the first bytes");
-    static_assert(kStatusBytes + 2 >= sizeof(std::uint64_t) - 1, "a last word stays in the frame");
-    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
-    constexpr std::uint64_t kAddLanes = 0x0001000100010001;  // all four lanes into the top one
-    constexpr int kWordBytes = sizeof(std::uint64_t);
-    const unsigned char* counted = frame.Bytes + kCountedAt;
-    const int count = frame.Counted();
-    std::uint64_t lanes = 0;
-    for (int at = 0; at < count; at += kWordBytes) {
-        std::uint64_t word;
-        std::memcpy(&word, counted + at, sizeof word);
-        const int left = count - at;
-        if (left < kWordBytes) {
-            word &= ~std::uint64_t{0} >> (8 * (kWordBytes - left));
-        }
-        lanes += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
+    unsigned sum = 0;
+    for (int i = 0; i < frame.Counted(); ++i) {
+        sum += frame.Bytes[kCommandTypeAt + i];
     }
-    return static_cast<unsigned char>((lanes * kAddLanes) >> 48);
-}
-
-int PowerCode(unsigned char bits, int bit) {
-    return (bits >> bit) & 1 ? 1 : 2;
-}
-
-// Status1..6: two LED bits a port; Status7/8: power bits; Status9: which modules are present.
-void DecodeStatus(const unsigned char* status, PORTSCRINFO& info) {
-    for (int i = 0; i < 6; ++i) {
-        const unsigned char leds = status[i];
-        int* port = info.PortLed + 4 * i;
-        port[0] = leds & 3;
-        port[1] = (leds >> 2) & 3;
-        port[2] = (leds >> 4) & 3;
-        port[3] = leds >> 6;
-    }
-    const unsigned char power = status[7];
-    const unsigned char modules = status[8];
-    info.PowerLed[6] = PowerCode(status[6], 7);
-    info.PowerLed[0] = PowerCode(power, 6);
-    info.PowerLed[1] = PowerCode(power, 7);
-    info.PowerLed[2] = modules >= 3 ? PowerCode(power, 0) : 0;
-    info.PowerLed[3] = modules >= 3 ? PowerCode(power, 1) : 0;
-    info.PowerLed[7] = 0;
-    info.PowerLed[4] = modules >= 5 ? PowerCode(power, 3) : 0;
-    info.PowerLed[5] = 0;
-    info.PowerLed[8] = 0;
+    return static_cast<unsigned char>(sum);
 }
 
 // The Data area as the decoders read it, 24 bytes, those that a short reply does not supply
-// as 0. A reply that supplies them all is read where it lies; only a short one is copied.
+// as 0.
 const unsigned char* DecoderData(const ReplyFrame& frame, unsigned char (&padded)[kPortDataBytes]) {
     if (frame.DataBytes() >= kPortDataBytes) {
         return frame.Data();
@@ -191,14 +138,28 @@ const unsigned char* DecoderData(const ReplyFrame& frame, unsigned char (&padded
     return padded;
 }
 
-// The class (high four bits) and detection (low four bits) codes of kVectorPorts ports. The
-// three areas must not overlap, which lets the compiler work on whole vectors.
-void SplitCodes(const unsigned char* __restrict data, int* __restrict classes,
-                int* __restrict detects) {
-    for (int i = 0; i < kVectorPorts; ++i) {
-        classes[i] = data[i] >> 4;
-        detects[i] = data[i] & 0x0F;
+int PowerCode(unsigned char bits, int bit) {
+    return (bits >> bit) & 1 ? kPowerGood : kPowerFault;
+}
+
+// Status1..6: two LED bits a port; Status7/8: power bits; Status9: which modules are present.
+void DecodeStatus(const unsigned char* status, PORTSCRINFO& info) {
+    for (int i = 0; i < 6; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            info.PortLed[4 * i + k] = (status[i] >> (2 * k)) & 3;
+        }
     }
+    const unsigned char power = status[7];
+    const unsigned char modules = status[8];
+    info.PowerLed[6] = PowerCode(status[6], 7);
+    info.PowerLed[0] = PowerCode(power, 6);
+    info.PowerLed[1] = PowerCode(power, 7);
+    info.PowerLed[2] = modules >= 3 ? PowerCode(power, 0) : kPowerAbsent;
+    info.PowerLed[3] = modules >= 3 ? PowerCode(power, 1) : kPowerAbsent;
+    info.PowerLed[7] = kPowerAbsent;
+    info.PowerLed[4] = modules >= 5 ? PowerCode(power, 3) : kPowerAbsent;
+    info.PowerLed[5] = kPowerAbsent;
+    info.PowerLed[8] = kPowerAbsent;
 }
 
 const char* I2cText(int result) {
@@ -209,7 +170,7 @@ const char* I2cText(int result) {
 }
 
 // What an accepted reply does beyond the status trailer. A test reply too short to carry a
-// result (PortNum) does not report success.
+// result (PortNum) counts as one with a result other than 0 and 1.
 void ActOnReply(csBoardData& board, const ReplyFrame& frame) {
     unsigned char padded[kPortDataBytes];
     const int result = frame.Result();
@@ -252,17 +213,25 @@ void ActOnReply(csBoardData& board, const ReplyFrame& frame) {
     }
 }
 
+// Size2 of the frame whose header is next in the ring, or -1 when it has not arrived.
+int PeekSize2(const csRingBuffer& ring) {
+    unsigned char head[kPeekBytes];
+    if (ring.Peek(head, kPeekBytes) < kPeekBytes) {
+        return -1;
+    }
+    return head[kPeekBytes - 1];
+}
+
 }  // namespace
 
 void csBoardData::DecodePortInfo(const unsigned char* data, PORTSCRINFO* info) {
     if (data == nullptr) {
         return;
     }
-    // Ports 1-16 and 9-24: two runs of whole vectors; ports 9-16 get the same codes twice.
-    SplitCodes(data, info->PortClass, info->PortDetect);
-    SplitCodes(data + kPortDataBytes - kVectorPorts,
-               info->PortClass + kPortDataBytes - kVectorPorts,
-               info->PortDetect + kPortDataBytes - kVectorPorts);
+    for (int i = 0; i < kPortDataBytes; ++i) {
+        info->PortClass[i] = data[i] >> 4;
+        info->PortDetect[i] = data[i] & 0x0F;
+    }
 }
 
 void csBoardData::DecodeBoardConfig(const unsigned char* data, BOARDSETINFO* config) {
@@ -281,6 +250,7 @@ void csBoardData::DecodeBoardConfig(const unsigned char* data, BOARDSETINFO* con
     }
 }
 
+// Each turn of the loop tries one frame; a failed one is reported at the start of the next.
 void csBoardData::ReceiveData() {
     csRingBuffer& ring = *RxBuffer;
     FrameError error = kNoError;
@@ -289,14 +259,15 @@ void csBoardData::ReceiveData() {
             ShowMsg("Receive Data Error No.: " + IntToStr(error));
             error = kNoError;
         }
+        // Find the header; the bytes before it are dropped.
         if (ring.FindHeader(kHeader, kHeaderBytes) == 0) {
             return;
         }
-        unsigned char head[kPeekBytes];
-        if (ring.Peek(head, kPeekBytes) < kPeekBytes) {
+        // Check Size2, and wait until the whole frame has come.
+        const int size2 = PeekSize2(ring);
+        if (size2 < 0) {
             return;
         }
-        const int size2 = head[4];
         if (size2 > kMaxSize2) {
             unsigned char header[kHeaderBytes];
             ring.Read(header, kHeaderBytes);
@@ -306,22 +277,26 @@ void csBoardData::ReceiveData() {
         if (ring.DataCount() < size2 + kFrameOverhead) {
             return;
         }
+        // Take the frame.
         ReplyFrame frame;
         frame.Size2 = size2;
         error = TakeFrame(ring, frame);
         if (error != kNoError) {
             continue;
         }
+        // Add the counted bytes; check the end mark, then the sum.
+        const unsigned char sum = CountedSum(frame);
         if (frame.EndMark() != kEndMark) {
             ShowMsg("ReadPoint= " + IntToStr(ring.GetReadPoint()));
             ShowMsg("WritePoint= " + IntToStr(ring.GetWritePoint()));
             error = kBadEndMark;
             continue;
         }
-        if (CountedSum(frame) != frame.CheckSum()) {
+        if (sum != frame.CheckSum()) {
             error = kBadCheckSum;
             continue;
         }
+        // Act on the code.
         DecodeStatus(frame.Status(), PortScrInfo);
         ActOnReply(*this, frame);
         return;

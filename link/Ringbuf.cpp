@@ -1,6 +1,25 @@
 #include "Ringbuf.h"
 
-#include <cstring>
+#include <algorithm>
+
+namespace {
+
+// The position after `position` in ring order: 599 is followed by 0.
+int Next(int position) {
+    return position + 1 == csRingBuffer::kRingBytes ? 0 : position + 1;
+}
+
+// `steps` (0..600) positions on from `position`.
+int Advance(int position, int steps) {
+    const int to = position + steps;
+    return to >= csRingBuffer::kRingBytes ? to - csRingBuffer::kRingBytes : to;
+}
+
+int Previous(int position) {
+    return position == 0 ? csRingBuffer::kRingBytes - 1 : position - 1;
+}
+
+}  // namespace
 
 csRingBuffer::csRingBuffer() {
     Reset();
@@ -21,17 +40,17 @@ int csRingBuffer::Write(const unsigned char* bytes, int count) {
     if (count > kRingBytes) {
         return -1;
     }
-    // The append overflows when WritePoint reaches ReadPoint: at its `room`-th byte.
-    const int room = ReadPoint == WritePoint ? kRingBytes : Distance(WritePoint, ReadPoint);
+    // The byte that lands on ReadPoint overflows the ring: byte number `room` of the append.
+    const int room = kRingBytes - DataCount();
     const bool overflowed = count >= room;
     if (overflowed) {
-        CopyIn(bytes, room - 1);
+        WritePoint = StoreAfter(WritePoint, bytes, room - 1);
         WritePoint = Next(WritePoint);
         OnOverflow(kOverflowCode);
         Buffer[WritePoint] = bytes[room - 1];
-        CopyIn(bytes + room, count - room);
+        WritePoint = StoreAfter(WritePoint, bytes + room, count - room);
     } else if (count > 0) {
-        CopyIn(bytes, count);
+        WritePoint = StoreAfter(WritePoint, bytes, count);
     }
     // The hook sees the ring before an overflow moves ReadPoint: it then finds only the bytes
     // stored after the old ReadPoint, and the move below wins over whatever it took.
@@ -46,13 +65,14 @@ int csRingBuffer::Read(unsigned char* destination, int count) {
     if (count > kRingBytes) {
         return -1;
     }
-    const int waiting = DataCount();
-    if (waiting == 0 || count <= 0) {
-        return waiting == 0 ? 0 : count;
+    if (ReadPoint == WritePoint) {
+        return 0;
     }
-    const int taken = count < waiting ? count : waiting;
-    CopyOut(destination, taken);
-    ReadPoint = Advance(ReadPoint, taken);
+    if (count <= 0) {
+        return count;
+    }
+    const int taken = std::min(count, DataCount());
+    ReadPoint = CopyAfter(ReadPoint, destination, taken);
     return taken;
 }
 
@@ -65,14 +85,60 @@ int csRingBuffer::ReadByte(unsigned char* destination) {
     return 1;
 }
 
-void csRingBuffer::CopyIn(const unsigned char* bytes, int count) {
-    const int first = Next(WritePoint);
-    const int beforeEnd = kRingBytes - first;
-    if (count <= beforeEnd) {
-        std::memcpy(Buffer + first, bytes, static_cast<std::size_t>(count));
-    } else {
-        std::memcpy(Buffer + first, bytes, static_cast<std::size_t>(beforeEnd));
-        std::memcpy(Buffer, bytes + beforeEnd, static_cast<std::size_t>(count - beforeEnd));
+int csRingBuffer::Peek(unsigned char* destination, int count) const {
+    if (count > kRingBytes) {
+        return -1;
     }
-    WritePoint = Advance(WritePoint, count);
+    // The newest byte is never copied.
+    const int copied = std::min(count, DataCount() - 1);
+    if (copied <= 0) {
+        return 0;
+    }
+    CopyAfter(ReadPoint, destination, copied);
+    return copied;
+}
+
+int csRingBuffer::FindHeader(const unsigned char* pattern, int length) {
+    if (ReadPoint == WritePoint) {
+        return 0;
+    }
+    for (;;) {
+        ReadPoint = Next(ReadPoint);
+        if (ReadPoint == WritePoint) {
+            // The newest byte stays unread: it may be the start of a header still to come.
+            ReadPoint = Previous(ReadPoint);
+            return 0;
+        }
+        if (Buffer[ReadPoint] == pattern[0] && MatchHeader(ReadPoint, pattern, length) == 1) {
+            ReadPoint = Previous(ReadPoint);
+            return 1;
+        }
+    }
+}
+
+int csRingBuffer::MatchHeader(int position, const unsigned char* pattern, int length) const {
+    for (int i = 1; i < length; ++i) {
+        position = Next(position);
+        if (Buffer[position] != pattern[i]) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// Bytes go in and out in at most two runs: up to the end of the array, then on from position 0.
+int csRingBuffer::StoreAfter(int last, const unsigned char* bytes, int count) {
+    const int first = Next(last);
+    const int beforeEnd = std::min(count, kRingBytes - first);
+    std::copy(bytes, bytes + beforeEnd, Buffer + first);
+    std::copy(bytes + beforeEnd, bytes + count, Buffer);
+    return Advance(last, count);
+}
+
+int csRingBuffer::CopyAfter(int last, unsigned char* destination, int count) const {
+    const int first = Next(last);
+    const int beforeEnd = std::min(count, kRingBytes - first);
+    std::copy(Buffer + first, Buffer + first + beforeEnd, destination);
+    std::copy(Buffer, Buffer + (count - beforeEnd), destination + beforeEnd);
+    return Advance(last, count);
 }

@@ -2,30 +2,9 @@
 
 #include "Communication.h"
 #include "Generalfun.h"
+#include "StationFacts.h"
 
-namespace {
-
-constexpr int kPowerGood = 1;
-constexpr int kPowerFault = 2;
-
-// PORTSCRINFO::PowerLed entries that count for the system power mode: module 1's 48 V, fan
-// and 3.3 V, then module 2's 48 V and fan, then module 3's 48 V.
-constexpr int kCountedPowerLeds[] = {0, 1, 6, 2, 3, 4};
-
-int CountedPowerLeds(int moduleType) {
-    switch (moduleType) {
-        case 1:
-            return 3;
-        case 2:
-            return 5;
-        case 3:
-            return 6;
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void TRingBuffer::OnOverflow(int) {}
 
@@ -36,9 +15,8 @@ void TRingBuffer::OnDataIn(int) {
 void TPoeData::OnPortStatus(PORTSCRINFO* info) {
     bool anyGood = false;
     bool anyFault = false;
-    const int counted = CountedPowerLeds(Comm->ModuleType);
-    for (int i = 0; i < counted; ++i) {
-        const int code = info->PowerLed[kCountedPowerLeds[i]];
+    for (const int led : CountedPowerLeds(Comm->ModuleType)) {
+        const int code = info->PowerLed[led];
         anyGood = anyGood || code == kPowerGood;
         anyFault = anyFault || code == kPowerFault;
     }
@@ -76,7 +54,7 @@ void TTransFun::ShowMsg(const AnsiString& text) {
 }
 
 int TTransFun::Transmit(const unsigned char* bytes, int count) {
-    if (Comm->LanState != TFmComm::lsConnected) {
+    if (Comm->LanState != lsConnected) {
         return -1;
     }
     int result = -1;

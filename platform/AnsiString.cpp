@@ -209,11 +209,11 @@ AnsiString FromQString(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-AnsiString FromEditedQString(const AnsiString& original, const QString& edited) {
+AnsiString FromEditedQString(const AnsiString& given, const QString& edited) {
     std::vector<std::size_t> starts;
-    const QString shown = ShownText(original, &starts);
+    const QString shown = ShownText(given, &starts);
     if (edited == shown) {
-        return original;
+        return given;
     }
     const qsizetype common = std::min(shown.size(), edited.size());
     qsizetype prefix = 0;
@@ -235,5 +235,5 @@ AnsiString FromEditedQString(const AnsiString& original, const QString& edited) 
     const std::size_t keptHead = starts[static_cast<std::size_t>(prefix)];
     const std::size_t keptTail = starts[static_cast<std::size_t>(shown.size() - suffix)];
     const QString typed = edited.mid(prefix, edited.size() - prefix - suffix);
-    return original.substr(0, keptHead) + FromQString(typed) + original.substr(keptTail);
+    return given.substr(0, keptHead) + FromQString(typed) + given.substr(keptTail);
 }

@@ -32,9 +32,9 @@ AnsiString FormatText(std::size_t size, const char* format, ...)
 QString ToQString(const AnsiString& text);
 // The text as UTF-8: what the operator typed is stored so.
 AnsiString FromQString(const QString& text);
-// The bytes for `edited`, the text of a control that was given `original`: where `edited`
-// still begins and ends as ToQString(original) does, those parts are the original bytes as
-// they were, whatever they are; only the changed middle is new text, stored as UTF-8. So an
-// unchanged text gives `original` back byte for byte, and a Latin-1 name the operator adds a
+// The bytes for `edited`, the text of a control that was given `given`: where `edited` still
+// begins and ends as ToQString(given) does, those parts are the given bytes as they were,
+// whatever they are; only the changed middle is new text, stored as UTF-8. So an unchanged
+// text gives `given` back byte for byte, and a Latin-1 name the operator adds a
 // word to keeps its Latin-1 bytes beside the UTF-8 of the word.
-AnsiString FromEditedQString(const AnsiString& original, const QString& edited);
+AnsiString FromEditedQString(const AnsiString& given, const QString& edited);

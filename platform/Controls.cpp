@@ -107,12 +107,18 @@ void TControl::SetFont(const TFont& font) {
     }
 }
 
-AnsiString TControl::Hint() const {
-    return FromQString(widget_->toolTip());
+void TControl::SetHint(const AnsiString& hint) {
+    hint_ = hint;
+    ShowHintAsToolTip();
 }
 
-void TControl::SetHint(const AnsiString& hint) {
-    widget_->setToolTip(ToQString(hint));
+void TControl::SetShowHint(bool on) {
+    showHint_ = on;
+    ShowHintAsToolTip();
+}
+
+void TControl::ShowHintAsToolTip() {
+    widget_->setToolTip(showHint_ ? ToQString(hint_) : QString());
 }
 
 TForm* TControl::OwnerForm() const {

@@ -63,8 +63,12 @@ class TControl : public TObject {
     TColor Color() const { return color_; }
     void SetColor(TColor color);
     void SetFont(const TFont& font);
-    AnsiString Hint() const;
-    void SetHint(const AnsiString& hint);  // shown as the control's tool tip
+    AnsiString Hint() const { return hint_; }
+    // The hint is shown as the control's tool tip while ShowHint is on (as it is for a new
+    // control); with it off the control keeps its hint without showing it.
+    void SetHint(const AnsiString& hint);
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool on);
 
     // The form the control lies on, or null.
     TForm* OwnerForm() const;
@@ -79,8 +83,12 @@ class TControl : public TObject {
 
   private:
     QWidget* widget_;
+    void ShowHintAsToolTip();
+
     bool visible_ = true;
     TColor color_ = clDefault;
+    AnsiString hint_;
+    bool showHint_ = true;
 };
 
 class TLabel : public QLabel, public TControl {

@@ -8,7 +8,7 @@
 #include "AnsiString.h"
 #include "Classes.h"
 
-// 0x00BBGGRR as the original colour values are written.
+// A colour as 0x00BBGGRR: red in the lowest byte, as the windows' colour values are written.
 using TColor = std::uint32_t;
 constexpr TColor RGBColor(int r, int g, int b) {
     return static_cast<TColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
@@ -23,34 +23,34 @@ constexpr TColor clMoneyGreen = RGBColor(192, 220, 192);
 constexpr TColor clSkyBlue = RGBColor(166, 202, 240);
 constexpr TColor clLightGrey = RGBColor(212, 208, 200);
 constexpr TColor clWhite = RGBColor(255, 255, 255);
-constexpr TColor clWindow = clWhite;      // background of an edit that takes input
+constexpr TColor clWindow = clWhite;       // background of an edit that takes input
 constexpr TColor clMenuBar = clLightGrey;  // background of a read-only edit
 constexpr TColor clBtnFace = clLightGrey;
 // "Use the control's default" in the setters below.
 constexpr TColor clDefault = 0xFF000000u;
 
 struct TFont {
-    AnsiString Name;        // empty: the machine's default face
-    int PixelHeight = 0;    // 0: the default size
-    int PointSize = 0;      // used when PixelHeight is 0
+    AnsiString Name;      // empty: the machine's default face
+    int PixelHeight = 0;  // 0: the default size
+    int PointSize = 0;    // used when PixelHeight is 0
     TColor Color = clDefault;
     bool Bold = false;
 };
 
 class TBitmap : public TObject {
-public:
+  public:
     TBitmap() = default;
     const QImage& Image() const { return image_; }
     void SetImage(QImage image) { image_ = std::move(image); }
     bool Empty() const { return image_.isNull(); }
 
-private:
+  private:
     QImage image_;
 };
 
 // A list of pictures of one size, addressed by index.
 class TImageList : public TObject {
-public:
+  public:
     TImageList(int width, int height) : width_(width), height_(height) {}
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -60,7 +60,7 @@ public:
     void GetBitmap(int index, TBitmap* bitmap) const;
     const QImage& Image(int index) const { return images_.at(static_cast<std::size_t>(index)); }
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<QImage> images_;

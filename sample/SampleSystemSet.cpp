@@ -12,8 +12,7 @@ TFormSampleSystemSet::TFormSampleSystemSet(TObject* Owner, int* interval, int* c
     CommandTimerSet->SetText(IntToStr(*commandTRTime_));
 }
 
-// Placed under the interval's field and after "OK" in the tab order. As on the interval's
-// field, the hint "10~1000" is not set: the dialog shows no hints.
+// Placed under the interval's field and after "OK" in the tab order.
 void TFormSampleSystemSet::BuildCommandTimer() {
     Label4 = new TLabel(Client(), "每個命令相隔時間");
     Label4->SetBounds(16, 128, 128, 16);
@@ -25,6 +24,7 @@ void TFormSampleSystemSet::BuildCommandTimer() {
 
     CommandTimerSet = new TEdit(Client());
     CommandTimerSet->SetBounds(168, 147, 57, 28);
+    SetRangeHint(*CommandTimerSet);
     CommandTimerSet->SetMaxLength(4);
     CommandTimerSet->setInputMethodHints(Qt::ImhLatinOnly);
     CommandTimerSet->SetFont(TFont{.Name = "MS Sans Serif", .PixelHeight = kFieldFontPx});

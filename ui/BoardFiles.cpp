@@ -100,29 +100,29 @@ AnsiString SysInfoPath(const AnsiString& workDir) {
     return workDir + "/SysInfo.inf";
 }
 
-void ParseSysInfo(std::string_view bytes, int (&moduleTypes)[kSysInfoStations]) {
+void ParseSysInfo(std::string_view bytes, int (&moduleTypes)[kStations]) {
     unsigned char entries[kSysInfoBytes] = {};
     bytes.copy(reinterpret_cast<char*>(entries), kSysInfoBytes);
-    for (int i = 0; i < kSysInfoStations; ++i) {
+    for (int i = 0; i < kStations; ++i) {
         const int type = DecodeInt(entries + 4 * i);
         moduleTypes[i] = type < 1 || type > 3 ? 3 : type;
     }
 }
 
-std::string SysInfoContent(const int (&moduleTypes)[kSysInfoStations]) {
+std::string SysInfoContent(const int (&moduleTypes)[kStations]) {
     unsigned char bytes[kSysInfoBytes] = {};
-    for (int i = 0; i < kSysInfoStations; ++i) {
+    for (int i = 0; i < kStations; ++i) {
         EncodeInt(moduleTypes[i], bytes + 4 * i);
     }
     return std::string(reinterpret_cast<const char*>(bytes), kSysInfoBytes);
 }
 
-void ReadSysInfo(const AnsiString& path, int (&moduleTypes)[kSysInfoStations]) {
+void ReadSysInfo(const AnsiString& path, int (&moduleTypes)[kStations]) {
     std::string bytes;
     ReadWholeFile(path, bytes, kSysInfoBytes);
     ParseSysInfo(bytes, moduleTypes);
 }
 
-FileSaveResult WriteSysInfo(const AnsiString& path, const int (&moduleTypes)[kSysInfoStations]) {
+FileSaveResult WriteSysInfo(const AnsiString& path, const int (&moduleTypes)[kStations]) {
     return SaveWholeFile(path, SysInfoContent(moduleTypes));
 }

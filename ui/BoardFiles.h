@@ -23,12 +23,12 @@
 
 #include "AnsiString.h"
 #include "FileSave.h"
+#include "StationFacts.h"
 
 constexpr int kBoardFileMagic = 0xFEBE;
 constexpr std::size_t kBoardFileBytes = 292;
 constexpr int kBoardFilePorts = 24;
-constexpr int kSysInfoStations = 8;
-constexpr std::size_t kSysInfoBytes = 32;
+constexpr std::size_t kSysInfoBytes = 32;  // one int of module type a station
 
 // The record in memory; the arrays match BOARDSETINFO and the board setting page's CollectAll.
 struct BoardFileRecord {
@@ -71,11 +71,11 @@ AnsiString SysInfoPath(const AnsiString& workDir);
 
 // Fills `moduleTypes` from up to 32 bytes of a file's content (entries the content does not
 // reach hold 0 before the check); then every entry outside 1..3 becomes 3.
-void ParseSysInfo(std::string_view bytes, int (&moduleTypes)[kSysInfoStations]);
+void ParseSysInfo(std::string_view bytes, int (&moduleTypes)[kStations]);
 // The 32 bytes of the eight entries as they are.
-std::string SysInfoContent(const int (&moduleTypes)[kSysInfoStations]);
+std::string SysInfoContent(const int (&moduleTypes)[kStations]);
 
 // ParseSysInfo on the file at `path`; a missing or unreadable file gives 3 for all.
-void ReadSysInfo(const AnsiString& path, int (&moduleTypes)[kSysInfoStations]);
+void ReadSysInfo(const AnsiString& path, int (&moduleTypes)[kStations]);
 // Saves SysInfoContent as the whole file; a failed save keeps the old file.
-FileSaveResult WriteSysInfo(const AnsiString& path, const int (&moduleTypes)[kSysInfoStations]);
+FileSaveResult WriteSysInfo(const AnsiString& path, const int (&moduleTypes)[kStations]);

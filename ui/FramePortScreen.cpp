@@ -2,34 +2,14 @@
 
 #include "Boarddata.h"
 #include "Generalfun.h"
+#include "StationFacts.h"
 #include "pictures/Pictures.h"
-
-#include <span>
 
 namespace {
 
 constexpr std::size_t kErrorTextBytes = 80;
 constexpr unsigned kLastLedPicture = 3;
 constexpr int kPortLedMask = 3;
-
-// The power pictures that each module type draws, in the order they are visited; they are the
-// supplies that the system power mode counts.
-constexpr int kPowerVisitType1[] = {1, 0, 6};
-constexpr int kPowerVisitType2[] = {3, 2, 1, 0, 6};
-constexpr int kPowerVisitType3[] = {4, 3, 2, 1, 0, 6};
-
-std::span<const int> PowerIndexesOf(int moduleType) {
-    switch (moduleType) {
-        case 1:
-            return kPowerVisitType1;
-        case 2:
-            return kPowerVisitType2;
-        case 3:
-            return kPowerVisitType3;
-        default:
-            return {};
-    }
-}
 
 const char* TableText(const std::array<const char*, TFramePortScr::kTextTableSize>& table,
                       int code) {
@@ -144,7 +124,7 @@ void TFramePortScr::DispPowerLED(const PORTSCRINFO* info) {
                      .c_str());
         return;
     }
-    for (int index : PowerIndexesOf(ModuleType)) {
+    for (const int index : CountedPowerLeds(ModuleType)) {
         const auto i = static_cast<std::size_t>(index);
         const int code = info->PowerLed[i];
         if (code != PowerLedCache[i]) {
@@ -155,7 +135,7 @@ void TFramePortScr::DispPowerLED(const PORTSCRINFO* info) {
 }
 
 void TFramePortScr::SystemPowerLED(int mode) {
-    if (mode < 0 || mode > 2) {
+    if (mode < kPowerAbsent || mode > kPowerFault) {
         ErrorLog(FormatText(kErrorTextBytes, "Error: SystemPowerLED() Mode=%d", mode).c_str());
         return;
     }

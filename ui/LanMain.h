@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "StationFacts.h"
 #include "StationViews.h"
 #include "Vcl.h"
 
@@ -76,9 +77,9 @@ class TFormLanMain : public TForm, public StationWindow {
 
     // The controls of the form description.
     TGroupBox* GroupBox1 = nullptr;
-    std::array<TImage*, 8> ImageStation{};
-    std::array<TLabel*, 8> StationNumberLabel{};
-    std::array<TSpeedButton*, 8> bnLanSec{};
+    std::array<TImage*, kStations> ImageStation{};
+    std::array<TLabel*, kStations> StationNumberLabel{};
+    std::array<TSpeedButton*, kStations> bnLanSec{};
     TPageControl* Page1 = nullptr;
     TTabSheet* pgTcpip = nullptr;
     TTabSheet* pgPortScr = nullptr;
@@ -209,15 +210,15 @@ class TFormLanMain : public TForm, public StationWindow {
 
     const LanMainVariant variant_;
 
-    std::array<TSpeedButton*, 8> StationBtn{};
-    std::array<TImage*, 8> StationImg{};
+    std::array<TSpeedButton*, kStations> StationBtn{};
+    std::array<TImage*, kStations> StationImg{};
     std::unique_ptr<TBitmap> IconBitmap;
     bool AnyStationActive = false;
-    std::array<std::unique_ptr<TFmComm>, 8> StationComm;
+    std::array<std::unique_ptr<TFmComm>, kStations> StationComm;
     TFmComm* CurComm = nullptr;
-    std::array<int, 8> StationState{};
+    std::array<int, kStations> StationState{};
     int CurStation = 0;
-    int ModuleType[8] = {};
+    int ModuleType[kStations] = {};
     AnsiString workDir_;
 };
 

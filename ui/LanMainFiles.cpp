@@ -20,7 +20,7 @@ bool TFormLanMain::RunBoardFileDialog(TFileDialog& dialog) {
     if (CurComm == nullptr) {
         return false;
     }
-    if (CurComm->LanState != TFmComm::lsConnected) {
+    if (CurComm->LanState != lsConnected) {
         ShowMessage("The station have to be connected!!");
         return false;
     }

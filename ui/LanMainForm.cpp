@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kClientWidth = 903;
-constexpr int kStations = 8;
 constexpr int kStationIconTop = 28;
 constexpr int kStationLabelTop = 12;
 constexpr int kStationButtonTop = 65;

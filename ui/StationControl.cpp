@@ -13,7 +13,6 @@ int PollStation = 0;
 
 namespace {
 
-constexpr int kStations = 8;
 constexpr int kPagePortStatus = 1;
 constexpr int kPageBoardStatus = 2;
 
@@ -61,8 +60,8 @@ void TFormLanMain::DisconnectAll() {
     CurComm = nullptr;
     AddStatusLine("Disconnect all server");
     for (int i = 0; i < kStations; ++i) {
-        StationState[i] = 0;
-        FrameClientStatus->StationLED(i + 1, 0);
+        StationState[i] = lsDisconnected;
+        FrameClientStatus->StationLED(i + 1, lsDisconnected);
         ReleaseStationButton(i);
         DeleteLink(i);
     }
@@ -103,7 +102,7 @@ void TFormLanMain::SetStationState(int nStation, int state) {
     const int index = nStation - 1;
     StationState[index] = state;
     FrameClientStatus->StationLED(nStation, state);
-    if (state == TFmComm::lsConnected) {
+    if (state == lsConnected) {
         AnyStationActive = true;
         ShowStationFunctions(true);
         StationBtn[index]->SetEnabled(true);
@@ -117,19 +116,18 @@ void TFormLanMain::SetStationState(int nStation, int state) {
     ReleaseStationButton(index);
     if (index == CurStation) {
         CurComm = nullptr;
-        if (state != TFmComm::lsConnecting) {
+        if (state != lsConnecting) {
             TfmPortScr->ClearDisplay();
             TfmBoardSet->ResetControls();
         }
         SelectStation(CurStation);
     }
-    if (state == TFmComm::lsConnecting) {
+    if (state == lsConnecting) {
         return;
     }
     AnyStationActive = false;
     for (int reported : StationState) {
-        AnyStationActive = AnyStationActive || reported == TFmComm::lsConnecting ||
-                           reported == TFmComm::lsConnected;
+        AnyStationActive = AnyStationActive || reported == lsConnecting || reported == lsConnected;
     }
     if (!AnyStationActive) {
         ShowStationFunctions(false);
@@ -138,7 +136,7 @@ void TFormLanMain::SetStationState(int nStation, int state) {
 
 void TFormLanMain::SelectStation(int index) {
     TFmComm* link = StationComm[index].get();
-    if (StationState[index] != TFmComm::lsConnected || link == nullptr) {
+    if (StationState[index] != lsConnected || link == nullptr) {
         StationBtn[index]->SetDown(false);
         return;
     }
@@ -206,7 +204,7 @@ void TFormLanMain::TimerGetOtherPortTimer(TObject*) {
         PollStation = 0;
     }
     TFmComm* link = StationComm[PollStation].get();
-    if (StationState[PollStation] == TFmComm::lsConnected && link != nullptr) {
+    if (StationState[PollStation] == lsConnected && link != nullptr) {
         SendNextCommand(*link);
     }
     TimerGetOtherPort->SetInterval(static_cast<unsigned>(StationChangeInterval));
@@ -227,7 +225,7 @@ void TFormLanMain::SendNextCommand(TFmComm& link) {
 }
 
 bool TFormLanMain::ShownStationConnected() const {
-    return CurComm != nullptr && CurComm->LanState == TFmComm::lsConnected;
+    return CurComm != nullptr && CurComm->LanState == lsConnected;
 }
 
 AnsiString TFormLanMain::RequestLine(const char* text) const {

@@ -82,7 +82,7 @@ void ParseConfigLine(const AnsiString& line, StationRecords& records, CFGINFO*& 
 
     if (SameKey(key, "Station")) {
         const int station = StationNumber(value);
-        const bool known = station >= 1 && station <= kStationListStations;
+        const bool known = station >= 1 && station <= kStations;
         current = known ? &records[static_cast<std::size_t>(station - 1)] : nullptr;
     } else if (current == nullptr) {
         return;
@@ -116,7 +116,7 @@ void ParseStationList(std::string_view content, StationRecords& records) {
 
 std::string StationListContent(const StationRecords& records) {
     std::string content;
-    for (int station = 1; station <= kStationListStations; ++station) {
+    for (int station = 1; station <= kStations; ++station) {
         const CFGINFO& record = records[static_cast<std::size_t>(station - 1)];
         content += ConfigLine("Station", IntToStr(station)) + ConfigLine("StName", record.StName) +
                    ConfigLine("Address", record.Address) + ConfigLine("Port", record.Port);

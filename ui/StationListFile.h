@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "AnsiString.h"
+#include "StationFacts.h"
 
 // The configuration record of one station, all as text.
 struct CFGINFO {
@@ -27,9 +28,8 @@ struct CFGINFO {
     bool operator==(const CFGINFO&) const = default;
 };
 
-inline constexpr int kStationListStations = 8;
 inline constexpr std::size_t kStationLineBufferBytes = 80;  // file lines, the browser path
-using StationRecords = std::array<CFGINFO, kStationListStations>;
+using StationRecords = std::array<CFGINFO, kStations>;
 
 // Fills `records` from the lines of NetCfg.cfg that name them; records and fields the content
 // never names keep what they held. A line is read as at most 79 characters up to and including

@@ -16,3 +16,8 @@ void TFormSystemSet::TakeMilliseconds(const TEdit& edit, int* target) {
         *target = value;
     }
 }
+
+void TFormSystemSet::SetRangeHint(TEdit& edit) {
+    edit.SetShowHint(false);
+    edit.SetHint("10~1000");
+}

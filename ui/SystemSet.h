@@ -26,6 +26,8 @@ class TFormSystemSet : public TForm {
   protected:
     static constexpr int kMinIntervalMs = 10;
     static constexpr int kMaxIntervalMs = 1000;
+    // Gives a millisecond field its hint "10~1000", which the dialog does not show.
+    static void SetRangeHint(TEdit& edit);
 
     // Converts the edit's text with StrToInt (which may throw EConvertError) and stores the
     // value at `target` when it is from kMinIntervalMs to kMaxIntervalMs.

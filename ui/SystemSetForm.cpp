@@ -35,9 +35,9 @@ void TFormSystemSet::BuildForm() {
     Label3->SetBounds(11, 77, 150, 20);
     Label3->SetFont(Font("MS Sans Serif", kFieldFontPx));
 
-    // The hint "10~1000" is not set: the dialog shows no hints.
     StationTimerSet = new TEdit(Client());
     StationTimerSet->SetBounds(168, 72, 57, 28);
+    SetRangeHint(*StationTimerSet);
     StationTimerSet->SetMaxLength(4);
     StationTimerSet->setInputMethodHints(Qt::ImhLatinOnly);
     StationTimerSet->SetFont(Font("MS Sans Serif", kFieldFontPx));

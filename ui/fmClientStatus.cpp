@@ -40,7 +40,7 @@ void TFrameClientStatus::InitStationList() {
         AddressEd[i]->SetText("");
         PortEd[i]->SetText("");
         NameEd[i]->SetText("");
-        StationState[i] = 0;
+        StationState[i] = lsDisconnected;
     }
 }
 
@@ -65,32 +65,32 @@ void TFrameClientStatus::StationLED(int nStation, int state) {
     }
     const int row = nStation - 1;
     int picture = kPictureGrey;
-    int stored = 0;
+    int stored = lsDisconnected;
     switch (state) {
-        case 1:
+        case lsConnecting:
             picture = kPictureOrange;
-            stored = 1;
+            stored = lsConnecting;
             break;
-        case 2:
+        case lsConnected:
             picture = kPictureGreen;
-            stored = 2;
+            stored = lsConnected;
             break;
-        case -1:
-        case -2:
+        case lsFailed:
+        case lsDropLink:
             picture = kPictureRed;
             break;
         default:
             break;
     }
     StationState[static_cast<std::size_t>(row)] = stored;
-    CallIEBtn[static_cast<std::size_t>(row)]->SetEnabled(stored != 2);
+    CallIEBtn[static_cast<std::size_t>(row)]->SetEnabled(stored != lsConnected);
     DrawRowPicture(row, picture);
 }
 
 void TFrameClientStatus::bnEditClick(TObject*) {
     bnEdit->SetEnabled(false);
     for (int row = 0; row < kStations; ++row) {
-        if (StationState[static_cast<std::size_t>(row)] == 0) {
+        if (StationState[static_cast<std::size_t>(row)] == lsDisconnected) {
             SetRowEditable(row, true);
         }
     }

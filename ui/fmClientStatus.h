@@ -5,13 +5,13 @@
 
 #include <array>
 
+#include "StationFacts.h"
 #include "StationListFile.h"
 #include "StationViews.h"
 #include "Vcl.h"
 
 class TFrameClientStatus : public TFrame, public StationListView {
   public:
-    static constexpr int kStations = kStationListStations;
     static constexpr std::size_t kLineBufferBytes = kStationLineBufferBytes;  // and the command
     static constexpr const char* kConfigFileName = "NetCfg.cfg";
     static constexpr const char* kBrowserFileName = "IEPATH.log";

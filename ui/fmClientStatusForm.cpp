@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kFrameWidth = 584;
 constexpr int kFrameHeight = 461;
-constexpr int kRowTops[TFrameClientStatus::kStations] = {74, 113, 154, 193, 234, 274, 314, 353};
+constexpr int kRowTops[kStations] = {74, 113, 154, 193, 234, 274, 314, 353};
 constexpr int kEditHeight = 21;
 constexpr int kButtonHeight = 25;
 constexpr int kBottomButtonTop = 400;

@@ -34,11 +34,31 @@ TEST(BoardData, NewBoardDataHoldsZerosAndNothingPending) {
     EXPECT_EQ(std::memcmp(board.GetBoardConfig(), &config, sizeof config), 0);
     EXPECT_EQ(std::memcmp(board.GetPortScrInfo(), &info, sizeof info), 0);
     EXPECT_EQ(Settings(board), (std::array<int, 11>{}));
-    EXPECT_EQ(board.GetBoardConfig(), &board.BoardConfig);
-    EXPECT_EQ(board.GetPortScrInfo(), &board.PortScrInfo);
     EXPECT_EQ(sizeof(BOARDSETINFO), 72 * sizeof(int));
     EXPECT_EQ(sizeof(PORTSCRINFO), 82 * sizeof(int));
     EXPECT_TRUE(board.Events.empty());
+}
+
+// The pages read the records only through the getters: what a reply and the factory setting
+// write must show there.
+TEST(BoardData, TheGettersShowWhatAReplyAndTheFactorySettingWrote) {
+    ParsingRing ring;
+    RecordingBoard board(&ring);
+    ring.Board = &board;
+    // A port status reply: port 24 class 2, detection 4; Status1 gives port 1 LED code 2.
+    ring.Append(
+        Hex("7F AA 5A 00 1A A2 00" + HexRun("00", 23) + "24 02 00 00 00 00 00 00 00 00 00 C6 55"));
+    ASSERT_EQ(board.Events, std::vector<std::string>{"OnPortStatus"});
+    const PORTSCRINFO* info = board.GetPortScrInfo();
+    EXPECT_EQ(info->PortClass[23], 2);
+    EXPECT_EQ(info->PortDetect[23], 4);
+    EXPECT_EQ(info->PortLed[0], 2);
+
+    board.FactorySetting(1);
+    const BOARDSETINFO* config = board.GetBoardConfig();
+    EXPECT_EQ(config->PortMode[7], 1);  // Auto
+    EXPECT_EQ(config->AcDisconnect[7], 1);
+    EXPECT_EQ(config->PortMode[8], 0);  // beyond the first group: untouched
 }
 
 struct PackingCase {
@@ -56,7 +76,7 @@ class BoardDataPacking : public ::testing::TestWithParam<PackingCase> {};
 
 // Mode byte: two bits a port, first port lowest, 3 Auto, 1 Force, 0 otherwise. Disconnect
 // byte: DC flags in bits 0-3, AC flags in bits 4-7, first port lowest; only bit 0 of a flag.
-TEST_P(BoardDataPacking, PacksTheGroupIntoTheFourSettingBytes) {
+TEST_P(BoardDataPacking, PacksTheFourSettingBytes) {
     const PackingCase& c = GetParam();
     RecordingBoard board;
     ASSERT_EQ(board.BoardDataSetting(2, c.modes.data(), c.ac.data(), c.dc.data()), 1);
@@ -188,7 +208,7 @@ struct FactoryCase {
 
 class BoardDataFactory : public ::testing::TestWithParam<FactoryCase> {};
 
-TEST_P(BoardDataFactory, SetsTheDefaultsOfTheModulesPortsAndMarksTheCommand) {
+TEST_P(BoardDataFactory, SetsTheDefaultsAndMarksTheCommand) {
     const FactoryCase& c = GetParam();
     RecordingBoard board;
     for (int port = 0; port < 24; ++port) {

@@ -41,7 +41,7 @@ class RecordingClient : public TFormClientFun {
 
     void OnLanEvent(int code, int detail) override {
         events_.push_back({code, detail, NoReplyCount});
-        if (code == kLanDrop) {
+        if (code == lsDropLink) {
             CloseSocket();
         }
     }
@@ -63,7 +63,7 @@ class ClientFunctionTest : public ::testing::Test {
     void Connect() {
         ASSERT_TRUE(Open());
         ASSERT_TRUE(WaitUntil([&] { return !events.empty(); }));
-        ASSERT_EQ(events.back().Code, TFormClientFun::kLanConnected);
+        ASSERT_EQ(events.back().Code, lsConnected);
         ASSERT_TRUE(sim.WaitForConnection(kSimLimit));
     }
     int Send() { return client->SendData(kPortStatusRequest, kRequestBytes); }

@@ -1,5 +1,7 @@
 // Stand-ins for the operator side of a station link: a main window and three pages that record
-// every call they get, in order, in one shared log.
+// every call they get, in order. The pages and the window's module type box share one log, so
+// that the order of showing a station reads across them; the window's reports and status lines
+// go to its own.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +14,8 @@ using CallLog = std::vector<std::string>;
 
 class RecordingWindow : public StationWindow {
   public:
+    explicit RecordingWindow(CallLog& viewLog) : viewLog_(viewLog) {}
+
     void SetStationState(int nStation, int state) override {
         Calls.push_back("state " + std::to_string(nStation) + " " + std::to_string(state));
         States.push_back(state);
@@ -25,7 +29,7 @@ class RecordingWindow : public StationWindow {
         Lines.push_back(line);
     }
     void ShowModuleItem(int index) override {
-        Calls.push_back("module item " + std::to_string(index));
+        viewLog_.push_back("window ShowModuleItem " + std::to_string(index));
     }
 
     int Count(int state) const {
@@ -45,6 +49,9 @@ class RecordingWindow : public StationWindow {
     std::vector<int> States;
     std::vector<int> Pictures;
     std::vector<std::string> Lines;
+
+  private:
+    CallLog& viewLog_;
 };
 
 class RecordingPortView : public PortStatusView {

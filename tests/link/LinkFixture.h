@@ -21,7 +21,7 @@ class StationLinkFixture : public ::testing::Test {
     static constexpr auto kSimLimit = std::chrono::milliseconds(5000);
 
     bool Open() { return link->OpenLan("", kLoopback, sim.Port()); }
-    bool Connected() const { return link->LanState == TFmComm::lsConnected; }
+    bool Connected() const { return link->LanState == lsConnected; }
     void Connect() {
         ASSERT_TRUE(Open());
         ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
@@ -35,10 +35,10 @@ class StationLinkFixture : public ::testing::Test {
     static void Redial() { TestSeams::AdvanceTime(TFmComm::kRedialMs); }
 
     stationsim::StationSim sim;
-    RecordingWindow window;
-    CallLog pageCalls;
-    RecordingPortView portView{pageCalls};
-    RecordingBoardView boardView{pageCalls};
-    RecordingListView listView{pageCalls};
+    CallLog viewCalls;  // the pages' and the module type box's, in order
+    RecordingWindow window{viewCalls};
+    RecordingPortView portView{viewCalls};
+    RecordingBoardView boardView{viewCalls};
+    RecordingListView listView{viewCalls};
     std::unique_ptr<TFmComm> link = std::make_unique<TFmComm>(window, kIndex);
 };

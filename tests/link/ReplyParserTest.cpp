@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 
+#include "Generalfun.h"
 #include "ProtocolDoubles.h"
+#include "Transmit.h"
 
 namespace {
 
@@ -96,7 +98,7 @@ class ReplyParserWrap : public ReplyParser, public ::testing::WithParamInterface
 // The frame's first GetParam() bytes lie at the end of the array and the rest at its start,
 // so the cut falls in the header, the sizes, the Data area, the trailer or the last bytes; at
 // 43 the whole frame ends at the last position.
-TEST_P(ReplyParserWrap, AFrameRunningAcrossTheEndOfTheArrayIsAccepted) {
+TEST_P(ReplyParserWrap, FrameAcrossTheArrayEndIsAccepted) {
     const Bytes frame = Hex(kEveryPortCodes);
     const int beforeEnd = GetParam();
     // Filler up to the frame's first position; the search drops it.
@@ -271,11 +273,27 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     CaseName());
 
+// A transmitter whose link takes every frame, so that each send uses one try.
+class TakingTransmitter : public TTransMitter {
+  public:
+    using TTransMitter::TTransMitter;
+    int Transmit(const unsigned char*, int count) override { return count; }
+};
+
 TEST_F(ReplyParser, ALateAnswerStillLogsItsLine) {
+    const int modes[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    const int flags[8] = {};
+    ASSERT_EQ(board.BoardDataSetting(1, modes, flags, flags), 1);
+    TakingTransmitter transmitter(&board);
+    for (int send = 0; send < kBoardSetTries; ++send) {
+        transmitter.SendBoardSetting(board.SetGroup, &board.SetMode0, board.SetDisc0,
+                                     board.SetDisc1);
+    }
+    ASSERT_FALSE(board.BoardSetPending) << "the tries have run out";
+    TakeEvents();
+
     Append(kSetConfigDone);
     EXPECT_EQ(TakeEvents(), Events{"msg Set configuration done!!"});
-    EXPECT_FALSE(board.BoardSetPending);
-    EXPECT_EQ(board.BoardSetTries, 0);
 }
 
 struct TrailerCase {
@@ -288,7 +306,7 @@ class ReplyParserTrailer : public ReplyParser, public ::testing::WithParamInterf
 
 // Status7 bit 7: module 1 3.3 V; Status8 bits 6/7: module 1 48 V/fan, bits 0/1: module 2 when
 // Status9 >= 3, bit 3: module 3 48 V when Status9 >= 5. 1 set, 2 clear, 0 absent.
-TEST_P(ReplyParserTrailer, PowerCodesFollowTheModulePresenceLevel) {
+TEST_P(ReplyParserTrailer, PowerCodesFollowStatus9) {
     const TrailerCase& c = GetParam();
     for (int& code : board.PortScrInfo.PowerLed) {
         code = 9;
@@ -398,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStreamCase{"CheckSumOverTheStatusBytes",
                       "7F AA 5A 00 01 A4 01 00 00 00 00 00 00 00 00 00 A5 55",
                       {"msg Receive Data Error No.: 11"}},
-        BadStreamCase{"SizeZeroTakesOneByteMoreThanAwaited",
+        BadStreamCase{"SizeZeroTakesOneByteMore",
                       "7F AA 5A 00 00" + kQuietTrailer + "00 55",
                       {"msg Receive Data Error No.: 9"}},
         BadStreamCase{"SizeOver102",
@@ -406,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"msg Receive Data Error No.: 14", "msg Set configuration done!!"}},
         BadStreamCase{
             "SizeFF", "7F AA 5A 00 FF" + HexRun("01", 280), {"msg Receive Data Error No.: 14"}},
-        BadStreamCase{"SeveralBadFramesBeforeAGoodOne",
+        BadStreamCase{"BadFramesBeforeAGoodOne",
                       "7F AA 5A 00 01 A6" + kQuietTrailer + "A7 55 " + "7F AA 5A 00 01 A6" +
                           kQuietTrailer + "A6 00 " + kFactoryRestored,
                       {"msg Receive Data Error No.: 11", "msg ReadPoint= 36", "msg WritePoint= 54",

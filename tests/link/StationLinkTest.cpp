@@ -45,8 +45,8 @@ TEST_F(StationLinkTest, NewLinkReportsNothingAndItsRowShowsConnecting) {
     EXPECT_EQ(link->StationNo, kStationNo);
     EXPECT_EQ(link->ModuleType, 3);
     AttachPages();
-    EXPECT_EQ(pageCalls, Calls{"list StationLED 3 1"});
-    EXPECT_EQ(link->LanState, TFmComm::lsDisconnected);
+    EXPECT_EQ(viewCalls, Calls{"list StationLED 3 1"});
+    EXPECT_EQ(link->LanState, lsDisconnected);
     TestSeams::AdvanceTime(60000);
     EXPECT_TRUE(window.Calls.empty());
     EXPECT_EQ(sim.ConnectionCount(), 0u);
@@ -74,15 +74,15 @@ TEST_F(StationLinkTest, ConnectClearsTheBoardDataButKeepsPendingRequests) {
 TEST_F(StationLinkTest, RefusedStationIsRedialledEveryFiveSeconds) {
     sim.Refuse();
     ASSERT_TRUE(Open());
-    ASSERT_TRUE(WaitForReports(TFmComm::lsFailed, 1));
+    ASSERT_TRUE(WaitForReports(lsFailed, 1));
     EXPECT_EQ(window.Calls, (Calls{"image 3 3", "state 3 -1"}));
     for (int redial = 2; redial <= 4; ++redial) {
         SCOPED_TRACE("redial " + std::to_string(redial));
         TestSeams::AdvanceTime(TFmComm::kRedialMs - 1);
         DrainEvents();
-        EXPECT_EQ(window.Count(TFmComm::lsFailed), redial - 1);
+        EXPECT_EQ(window.Count(lsFailed), redial - 1);
         TestSeams::AdvanceTime(1);
-        ASSERT_TRUE(WaitForReports(TFmComm::lsFailed, redial));
+        ASSERT_TRUE(WaitForReports(lsFailed, redial));
     }
     // The picture is reported once; the state after every refusal.
     EXPECT_EQ(window.Pictures, std::vector<int>{3});
@@ -108,7 +108,7 @@ TEST_F(StationLinkTest, WatchdogEndsAnAttemptWithoutOutcomeAndTheRedialFollows) 
     EXPECT_EQ(window.LineCount(kWatchdogText), 1);
     TestSeams::AdvanceTime(1);
     EXPECT_EQ(window.LineCount(kWatchdogText), 2);
-    EXPECT_EQ(window.Count(TFmComm::lsFailed), 2);
+    EXPECT_EQ(window.Count(lsFailed), 2);
 }
 
 TEST_F(StationLinkTest, StationThatEndsTheConnectionIsRedialledFiveSecondsLater) {
@@ -117,8 +117,8 @@ TEST_F(StationLinkTest, StationThatEndsTheConnectionIsRedialledFiveSecondsLater)
         void (stationsim::StationSim::*End)();
         int State;
     } cases[] = {
-        {"orderly close", &stationsim::StationSim::CloseConnection, TFmComm::lsDisconnected},
-        {"reset", &stationsim::StationSim::ResetConnection, TFmComm::lsFailed},
+        {"orderly close", &stationsim::StationSim::CloseConnection, lsDisconnected},
+        {"reset", &stationsim::StationSim::ResetConnection, lsFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -179,7 +179,7 @@ TEST_F(StationLinkTest, FailureInsideASendOrReceiveReportsDisconnectedConnecting
         } else {
             TestSeams::FailNextReceive();
             sim.SendGarbage(4);
-            ASSERT_TRUE(WaitForReports(TFmComm::lsDisconnected, 2));
+            ASSERT_TRUE(WaitForReports(lsDisconnected, 2));
             EXPECT_EQ(link->RxBuffer->DataCount(), 0) << "the failed read handed bytes on";
         }
         EXPECT_EQ(window.States, (std::vector<int>{0, 1, 0}));
@@ -224,7 +224,7 @@ TEST_F(StationLinkTest, DeletingALinkReportsNothing) {
         } else {
             sim.Refuse();
             ASSERT_TRUE(Open());
-            ASSERT_TRUE(WaitForReports(TFmComm::lsFailed, 1));
+            ASSERT_TRUE(WaitForReports(lsFailed, 1));
             if (c.State == Before::AttemptPending) {
                 Redial();
                 ASSERT_TRUE(link->CtTimer.Enabled());
@@ -250,7 +250,7 @@ TEST_F(StationLinkTest, RedialThatCannotStartTriesAgainFiveSecondsLater) {
     Connect();
     link->SetLanParam("", "station-three", sim.Port());
     sim.CloseConnection();
-    ASSERT_TRUE(WaitForReports(TFmComm::lsDisconnected, 1));
+    ASSERT_TRUE(WaitForReports(lsDisconnected, 1));
     Redial();
     EXPECT_TRUE(TestSeams::MessageBoxes().empty());
     EXPECT_EQ(link->ClientFun, nullptr);
@@ -283,7 +283,7 @@ TEST_F(StationLinkTest, RestartAfterAGeneralErrorOutlivesTheRedialItArmed) {
         }
         const std::size_t connections = sim.ConnectionCount();
         window.Clear();
-        link->LanEvent(TFormClientFun::kLanError, eeGeneral);
+        link->LanEvent(lsFailed, eeGeneral);
         EXPECT_EQ(window.States, (std::vector<int>{0, 1}));
         if (c.TickFirst) {
             Redial();

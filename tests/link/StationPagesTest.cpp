@@ -21,12 +21,12 @@ class StationPagesTest : public StationLinkFixture {
         AttachPages();
         Connect();
         link->ShowStation();
-        pageCalls.clear();
+        viewCalls.clear();
         ASSERT_GT(link->TransFun->SendGetPortStatus(), 0);
         ASSERT_TRUE(WaitUntil([&] { return Refreshes() == 1; }));
     }
     int Refreshes() const {
-        return static_cast<int>(std::count(pageCalls.begin(), pageCalls.end(), "port Refresh"));
+        return static_cast<int>(std::count(viewCalls.begin(), viewCalls.end(), "port Refresh"));
     }
 };
 
@@ -48,7 +48,7 @@ class StationPictureTest : public StationPagesTest,
 
 // A connected station shows orange until its first port status reply has worked out the
 // system power mode, then green or red.
-TEST_P(StationPictureTest, FollowsTheSystemPowerModeOfThePortStatusReply) {
+TEST_P(StationPictureTest, FollowsThePowerMode) {
     const PictureCase& c = GetParam();
     sim.SetPowerBits(0x80, c.Status8);
     sim.SetModulePresence(c.Status9);
@@ -62,11 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
     PowerCodes, StationPictureTest,
     ::testing::Values(PictureCase{"AllGood", 3, 0xCB, 5, 1, {3, 1}},
                       PictureCase{"ModuleOneFanFault", 3, 0x4B, 5, 2, {3, 2}},
-                      PictureCase{"ModuleThreeFaultCountsForThreeGroups", 3, 0xC3, 5, 2, {3, 2}},
-                      PictureCase{"ModuleThreeFaultIgnoredForTwoGroups", 2, 0xC3, 5, 1, {3, 1}},
-                      PictureCase{"ModuleTwoFaultIgnoredForOneGroup", 1, 0xC8, 5, 1, {3, 1}},
-                      PictureCase{"ModuleTwoAbsentIsNoFault", 2, 0xC0, 2, 1, {3, 1}},
-                      PictureCase{"ModuleTypeOutsideOneToThreeKeepsOrange", 0, 0x00, 5, 0, {3}}),
+                      PictureCase{"Module3FaultCountsForType3", 3, 0xC3, 5, 2, {3, 2}},
+                      PictureCase{"Module3FaultIgnoredForType2", 2, 0xC3, 5, 1, {3, 1}},
+                      PictureCase{"Module2FaultIgnoredForType1", 1, 0xC8, 5, 1, {3, 1}},
+                      PictureCase{"Module2AbsentIsNoFault", 2, 0xC0, 2, 1, {3, 1}},
+                      PictureCase{"TypeOutside1To3KeepsOrange", 0, 0x00, 5, 0, {3}}),
     CaseName());
 
 TEST_F(StationPagesTest, PictureIsReportedOnlyWhenItChanges) {
@@ -76,15 +76,15 @@ TEST_F(StationPagesTest, PictureIsReportedOnlyWhenItChanges) {
     EXPECT_EQ(window.Pictures, (std::vector<int>{3, 1}));
 
     sim.CloseConnection();
-    ASSERT_TRUE(WaitForReports(TFmComm::lsDisconnected, 1));
+    ASSERT_TRUE(WaitForReports(lsDisconnected, 1));
     EXPECT_EQ(window.Pictures, (std::vector<int>{3, 1, 3}));
 }
 
 TEST_F(StationPagesTest, ShowingAnUnconnectedStationDoesNothing) {
     AttachPages();
-    pageCalls.clear();
+    viewCalls.clear();
     link->ShowStation();
-    EXPECT_TRUE(pageCalls.empty());
+    EXPECT_TRUE(viewCalls.empty());
     EXPECT_TRUE(window.Calls.empty());
     EXPECT_FALSE(link->Displayed);
     EXPECT_FALSE(link->PoeData->GetBoardPending);
@@ -96,13 +96,13 @@ TEST_F(StationPagesTest, ShowingBindsAndLaysOutThePagesAndAsksForTheBoardConfigu
     link->ModuleType = 2;
     for (int showing = 1; showing <= 2; ++showing) {
         SCOPED_TRACE("showing " + std::to_string(showing));
-        pageCalls.clear();
+        viewCalls.clear();
         window.Clear();
         link->PoeData->GetBoardTries = 1;
         link->ShowStation();
-        EXPECT_EQ(pageCalls, (Calls{"port ClearDisplay", "board SetBoardData", "port SetBoardData",
-                                    "port SetModuleType 2", "board SetModuleType 2"}));
-        EXPECT_EQ(window.Calls, Calls{"module item 1"});
+        EXPECT_EQ(viewCalls, (Calls{"port ClearDisplay", "board SetBoardData", "port SetBoardData",
+                                    "port SetModuleType 2", "board SetModuleType 2",
+                                    "window ShowModuleItem 1"}));
         EXPECT_EQ(portView.BoardData, link->PoeData.get());
         EXPECT_EQ(boardView.BoardData, link->PoeData.get());
         EXPECT_TRUE(link->Displayed);
@@ -114,10 +114,10 @@ TEST_F(StationPagesTest, ShowingBindsAndLaysOutThePagesAndAsksForTheBoardConfigu
 TEST_F(StationPagesTest, ShownStationReloadsItsBoardPageOnTheBoardConfigurationReply) {
     ShowAndPoll();
     window.Clear();
-    pageCalls.clear();
+    viewCalls.clear();
     ASSERT_EQ(link->TransFun->SendGetBoardStatus(), 1);
     ASSERT_TRUE(WaitUntil([&] { return !link->PoeData->GetBoardPending; }));
-    EXPECT_EQ(pageCalls, Calls{"board LoadFromBoard"});
+    EXPECT_EQ(viewCalls, Calls{"board LoadFromBoard"});
     EXPECT_EQ(window.Lines,
               std::vector<std::string>{"Station3: Read configuration parameter done!!"});
     EXPECT_EQ(link->PoeData->BoardConfig.PortMode[23], 1) << "the factory board reads Auto";
@@ -126,18 +126,18 @@ TEST_F(StationPagesTest, ShownStationReloadsItsBoardPageOnTheBoardConfigurationR
 TEST_F(StationPagesTest, StationThatLeftTheConnectedStateIsNoLongerShown) {
     ShowAndPoll();
     sim.CloseConnection();
-    ASSERT_TRUE(WaitForReports(TFmComm::lsDisconnected, 1));
+    ASSERT_TRUE(WaitForReports(lsDisconnected, 1));
     EXPECT_FALSE(link->Displayed);
 
     Redial();
     ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
-    pageCalls.clear();
+    viewCalls.clear();
     link->PoeData->PortScrInfo.SysPowerMode = 0;
     ASSERT_GT(link->TransFun->SendGetPortStatus(), 0);
     ASSERT_TRUE(WaitUntil([&] { return link->PoeData->PortScrInfo.SysPowerMode != 0; }));
     ASSERT_EQ(link->TransFun->SendGetBoardStatus(), 1);
     ASSERT_TRUE(WaitUntil([&] { return link->PoeData->BoardConfig.PortMode[0] == 1; }));
-    EXPECT_TRUE(pageCalls.empty());
+    EXPECT_TRUE(viewCalls.empty());
 }
 
 // A request still pending when the connection ended goes out after the reconnection with the
@@ -152,7 +152,7 @@ TEST_F(StationPagesTest, PendingRequestGoesOutAfterTheReconnectionWithItsTriesLe
     }
     ASSERT_TRUE(sim.WaitForRequests(2, kSimLimit));
     sim.CloseConnection();
-    ASSERT_TRUE(WaitForReports(TFmComm::lsDisconnected, 1));
+    ASSERT_TRUE(WaitForReports(lsDisconnected, 1));
 
     sim.SetSilent(false);
     sim.ClearRequests();

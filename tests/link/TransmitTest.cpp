@@ -53,7 +53,7 @@ struct FrameCase {
 
 class TransmitterFrames : public Transmitter, public ::testing::WithParamInterface<FrameCase> {};
 
-TEST_P(TransmitterFrames, SendsTheRequestFrameByteForByte) {
+TEST_P(TransmitterFrames, SendsTheFrameByteForByte) {
     const FrameCase& c = GetParam();
     c.send(transmitter, board);
     EXPECT_EQ(transmitter.Frames(), std::vector<std::string>{ToHex(Hex(c.frame))});
@@ -74,17 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"GetBoardStatus",
                   [](TTransMitter& sender, csBoardData&) { return sender.SendGetBoardStatus(); },
                   "7F AA 5A 00 01 07 07 55 00"},
-        FrameCase{"BoardSettingGroupOneAllShutDown",
+        FrameCase{"GroupOneAllShutDown",
                   [](TTransMitter& sender, csBoardData&) {
                       return sender.SendBoardSetting(1, kShutModes, 0, 0);
                   },
                   "7F AA 5A 00 0A 04 00 00 00 FF 00 00 00 FF 00 02 55 00"},
-        FrameCase{"BoardSettingLowestBytesOnly",
+        FrameCase{"SettingLowestBytesOnly",
                   [](TTransMitter& sender, csBoardData&) {
                       return sender.SendBoardSetting(3, kWideModes, 0x169, 0x2F0);
                   },
                   "7F AA 5A 00 0A 04 80 FF 69 FF 00 55 F0 FF 00 2F 55 00"},
-        FrameCase{"BoardSettingGroupTwoFromTheBoardData",
+        FrameCase{"GroupTwoFromTheBoardData",
                   [](TTransMitter& sender, csBoardData& b) {
                       const int modes[8] = {1, 1, 1, 1, 1, 1, 1, 1};
                       const int ac[8] = {1, 1, 1, 1, 1, 1, 1, 1};
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                      b.SetDisc1);
                   },
                   "7F AA 5A 00 0A 04 40 FF F0 FF 00 FF F0 FF 00 20 55 00"},
-        FrameCase{"BoardSettingMixedHalves",
+        FrameCase{"SettingMixedHalves",
                   [](TTransMitter& sender, csBoardData& b) {
                       const int modes[8] = {0, 1, 2, 1, 2, 2, 0, -1};
                       const int ac[8] = {0, 1, 1, 0, 0, 0, 0, 0};
@@ -133,7 +133,7 @@ class TransmitterTries : public Transmitter, public ::testing::WithParamInterfac
     }
 };
 
-TEST_P(TransmitterTries, EachSendUsesOneTryAndTheLastStillGoesOutAfterItsMessage) {
+TEST_P(TransmitterTries, EachSendUsesATryAndTheLastSaysSo) {
     const TryCase& c = GetParam();
     Mark(5);
     for (int visit = 1; visit <= 4; ++visit) {
@@ -153,7 +153,7 @@ TEST_P(TransmitterTries, EachSendUsesOneTryAndTheLastStillGoesOutAfterItsMessage
     EXPECT_EQ(transmitter.Events[1].rfind("frame 7F AA 5A", 0), 0u);
 }
 
-TEST_P(TransmitterTries, TriesAlreadyUsedUpClearTheMarkAndStillSend) {
+TEST_P(TransmitterTries, NoTriesLeftClearsTheMarkAndSends) {
     const TryCase& c = GetParam();
     for (int tries : {0, -3}) {
         transmitter.Events.clear();

@@ -127,10 +127,10 @@ TEST(QtBoundary, EveryByteComesBackUnchangedAndTypedTextIsUtf8) {
     EXPECT_EQ(FromQString(QString::fromUtf16(u"\u00E9")), "\xC3\xA9");
 }
 
-TEST(QtBoundary, AnEditKeepsTheOriginalBytesAroundWhatTheOperatorChanged) {
+TEST(QtBoundary, AnEditKeepsTheGivenBytesAroundWhatTheOperatorChanged) {
     struct Case {
         const char* name;
-        AnsiString original;
+        AnsiString given;
         QString edited;
         AnsiString stored;
     };
@@ -150,7 +150,7 @@ TEST(QtBoundary, AnEditKeepsTheOriginalBytesAroundWhatTheOperatorChanged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FromEditedQString(c.original, c.edited), c.stored);
+        EXPECT_EQ(FromEditedQString(c.given, c.edited), c.stored);
     }
 }
 

@@ -34,6 +34,9 @@ class SampleMainWindowTest : public LanMainFixture {
         std::string IntervalShown;
         std::string CommandTRShown;
         bool CommandTREditable = true;
+        std::string IntervalHint;
+        std::string CommandTRHint;
+        bool HintsShown = true;  // as tool tips
     };
     // Chooses "System Set", types `interval` and presses "OK".
     DialogRun RunSystemSet(const std::string& interval) {
@@ -43,6 +46,10 @@ class SampleMainWindowTest : public LanMainFixture {
             run.IntervalShown = dialog.StationTimerSet->Text();
             run.CommandTRShown = dialog.CommandTimerSet->Text();
             run.CommandTREditable = dialog.CommandTimerSet->Reachable();
+            run.IntervalHint = dialog.StationTimerSet->Hint();
+            run.CommandTRHint = dialog.CommandTimerSet->Hint();
+            run.HintsShown = !dialog.StationTimerSet->toolTip().isEmpty() ||
+                             !dialog.CommandTimerSet->toolTip().isEmpty();
             dialog.StationTimerSet->SetText(interval);
             dialog.Button1->Click();
         });
@@ -66,6 +73,9 @@ TEST_F(SampleMainWindowTest, LockedWindowStillOffersTheSettingsDialog) {
     EXPECT_EQ(run.IntervalShown, "100");
     EXPECT_EQ(run.CommandTRShown, "300");
     EXPECT_FALSE(run.CommandTREditable);
+    EXPECT_EQ(run.IntervalHint, "10~1000");
+    EXPECT_EQ(run.CommandTRHint, "10~1000");
+    EXPECT_FALSE(run.HintsShown);
     EXPECT_EQ(StationChangeInterval, 250);
     EXPECT_EQ(w.CommandTRTime, kCommandTRTimeMs);
 }
@@ -196,8 +206,7 @@ TEST_F(SampleConnectedTest, ModuleChangeShowsTheStationAgainWithItsLastCodes) {
     w.TfmBoardSet->ModeGroup[0]->SetItemIndex(2);  // an edit the station never got
     ASSERT_EQ(w.Link(0)->PoeData->BoardConfig.PortMode[0], 1);
 
-    w.cmModule->SetItemIndex(1);
-    w.cmModule->OnChange(w.cmModule);
+    ChooseItem(w.cmModule, 1);
     EXPECT_EQ(w.Link(0)->ModuleType, 2);
     EXPECT_EQ(w.TfmPortScr->ModuleType, 2);
     EXPECT_EQ(w.TfmPortScr->PortLedCache[0], 1);

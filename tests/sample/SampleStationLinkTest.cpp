@@ -125,20 +125,19 @@ TEST_F(SampleStationLinkTest, WatchdogLineNamesTheStationInsideTheText) {
     ASSERT_TRUE(link->OpenLan("", kLoopback, gone.Port()));
     TestSeams::AdvanceTime(TFmComm::kWatchdogMs);
     EXPECT_EQ(window.Calls, (Calls{"line Station 5 Timer is Over", "image 5 3", "state 5 -1"}));
-    EXPECT_EQ(link->LanState, TFmComm::lsFailed);
+    EXPECT_EQ(link->LanState, lsFailed);
 }
 
-TEST_F(SampleStationLinkTest, ShowingLaysThePagesOutBeforeBindingThemAndAsksEightTimes) {
+TEST_F(SampleStationLinkTest, ShowingSetsTheTypeBeforeBindingAndAsksEightTimes) {
     AttachPages();
     Connect();
     link->ModuleType = 2;
-    pageCalls.clear();
+    viewCalls.clear();
     window.Clear();
     link->ShowStation();
-    EXPECT_EQ(pageCalls,
+    EXPECT_EQ(viewCalls,
               (Calls{"port ClearDisplay", "port SetModuleType 2", "board SetModuleType 2",
-                     "board SetBoardData", "port SetBoardData"}));
-    EXPECT_EQ(window.Calls, Calls{"module item 1"});
+                     "window ShowModuleItem 1", "board SetBoardData", "port SetBoardData"}));
     EXPECT_TRUE(link->Displayed);
     EXPECT_TRUE(link->PoeData->GetBoardPending);
     EXPECT_EQ(link->PoeData->GetBoardTries, kTries);

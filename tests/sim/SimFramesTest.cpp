@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"OneRequestByteByByte",
                 {"7F", "AA", "5A", "00", "01", "06", "06", "55", "00"},
                 {{"7F AA 5A 00 01 06 06 55 00", true}}},
-        CutCase{"JunkThenAHeaderSplitOverTwoReads",
+        CutCase{"JunkThenASplitHeader",
                 {"11 22 7F AA", "5A 00 01 06 06 55 00"},
                 {{"11 22", false}, {"7F AA 5A 00 01 06 06 55 00", true}}},
         CutCase{"StrayHeadByteBeforeAHeader",

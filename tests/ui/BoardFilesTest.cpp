@@ -44,15 +44,24 @@ class BoardFilesTest : public PageTestFolder {
     }
 };
 
-TEST_F(BoardFilesTest, FixtureMatchesTheFormatsLayout) {
-    const Bytes bytes = GoodFile();
+// The format: the magic at offset 0, then the 24 modes, the 24 AC and the 24 DC flags, each a
+// little-endian 32-bit integer.
+TEST_F(BoardFilesTest, WrittenFileHoldsEachFieldAtTheFormatsOffset) {
+    const std::string path = PathOf("layout.dat");
+    ASSERT_EQ(WriteBoardFile(path, RecordOf(kModes, kAc, kDc)), BoardFileResult::Ok);
+    const Bytes bytes = ReadBytes(path);
     ASSERT_EQ(bytes.size(), 292u);
-    // Port 4's mode -1 at offset 16, port 24's mode 7 at 96, port 1's AC at 100, DC at 196.
-    EXPECT_EQ(Bytes(bytes.begin() + 16, bytes.begin() + 20), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(Bytes(bytes.begin() + 96, bytes.begin() + 100), (Bytes{0x07, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(bytes[100], 0x01);
-    EXPECT_EQ(bytes[196], 0x00);
-    EXPECT_EQ(bytes[200], 0x01);
+    const auto at = [&](std::size_t offset) {
+        return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(offset + 4));
+    };
+    EXPECT_EQ(at(0), (Bytes{0xBE, 0xFE, 0x00, 0x00}));
+    EXPECT_EQ(at(16), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));   // port 4's mode -1
+    EXPECT_EQ(at(96), (Bytes{0x07, 0x00, 0x00, 0x00}));   // port 24's mode 7
+    EXPECT_EQ(at(100), (Bytes{0x01, 0x00, 0x00, 0x00}));  // port 1's AC Disconnect
+    EXPECT_EQ(at(196), (Bytes{0x00, 0x00, 0x00, 0x00}));  // port 1's DC Disconnect
+    EXPECT_EQ(at(200), (Bytes{0x01, 0x00, 0x00, 0x00}));  // port 2's DC Disconnect
+    EXPECT_EQ(at(284), (Bytes{0x01, 0x00, 0x00, 0x00}));  // port 23's DC Disconnect
 }
 
 TEST_F(BoardFilesTest, ReadsAGoodFileUnchecked) {

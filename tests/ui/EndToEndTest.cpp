@@ -72,7 +72,8 @@ TEST_F(EndToEndTest, PortStatusPageFollowsTheStation) {
     EXPECT_EQ(w.TfmPortScr->PortLedCache[8], 2);
     EXPECT_EQ(w.TfmPortScr->ClassCache[0], 3);
     EXPECT_EQ(w.TfmPortScr->DetectCache[0], 5);
-    EXPECT_EQ(w.TfmPortScr->ClassLbl[0]->Caption(), TFramePortScr::ClassTextTable[3]);
+    EXPECT_EQ(w.TfmPortScr->ClassLbl[0]->Caption(), "Class 3");
+    EXPECT_EQ(w.TfmPortScr->DetectLbl[0]->Caption(), "RHIGH");
     // A healthy station shows green in the station strip.
     EXPECT_EQ(w.ImageStation[0]->Picture(), w.ImageList1->Image(kPictureGreen));
 
@@ -239,8 +240,7 @@ TEST_F(EndToEndTest, FileEntriesRefuseWhenNoStationIsShown) {
 
 TEST_F(EndToEndTest, ExitFreesTheLinksAndWritesTheModuleFile) {
     TFormLanMain& w = StartConnected();
-    w.cmModule->SetItemIndex(0);
-    w.cmModule->OnChange(w.cmModule);
+    ChooseItem(w.cmModule, 0);
     Choose(w.Exit1);
     EXPECT_TRUE(sim->WaitForDisconnection(kLimit));
     EXPECT_EQ(w.Link(0), nullptr);

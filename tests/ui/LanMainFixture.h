@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,6 +95,22 @@ class LanMainFixture : public ::testing::Test {
     static void Press(Control* control) {
         ASSERT_TRUE(control->Reachable());
         control->Click();
+    }
+
+    // Picks item `index` of the combo box with the arrow keys, one item at a time.
+    static void ChooseItem(TComboBox* combo, int index) {
+        ASSERT_TRUE(combo->Reachable());
+        const Qt::Key key = index < combo->ItemIndex() ? Qt::Key_Up : Qt::Key_Down;
+        for (int step = 0; step < combo->count() && combo->ItemIndex() != index; ++step) {
+            QTest::keyClick(combo, key);
+        }
+        ASSERT_EQ(combo->ItemIndex(), index);
+    }
+    // Replaces the combo box's text by typing `text`.
+    static void TypeInto(TComboBox* combo, const char* text) {
+        ASSERT_TRUE(combo->Reachable());
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), text);
     }
 
     std::vector<std::string> Log() const {

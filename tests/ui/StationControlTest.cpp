@@ -132,8 +132,7 @@ TEST_F(StationControlTest, FirstPollTickAfterOneSecondThenEveryChangeInterval) {
 TEST_F(StationControlTest, ModuleChangeWithoutShownStationOnlyChangesTheSavedType) {
     TFormLanMain& w = OpenLoggedIn({});
     w.SetStationState(1, 2);  // the functions are on, but no link is shown
-    w.cmModule->SetItemIndex(0);
-    w.cmModule->OnChange(w.cmModule);
+    ChooseItem(w.cmModule, 0);
     EXPECT_EQ(w.SavedModuleType(0), 1);
     EXPECT_EQ(w.TfmPortScr->ModuleType, 3);
     EXPECT_EQ(w.TfmBoardSet->ModuleType, 3);
@@ -145,8 +144,8 @@ TEST_F(StationControlTest, ModuleChangeWithoutShownStationOnlyChangesTheSavedTyp
 TEST_F(StationControlTest, ModuleChangeWithoutSelectedItemKeepsTheSavedType) {
     TFormLanMain& w = OpenLoggedIn({});
     w.SetStationState(1, 2);
-    w.cmModule->SetItemIndex(-1);
-    w.cmModule->OnChange(w.cmModule);
+    TypeInto(w.cmModule, "x");  // a text that names no item selects none
+    ASSERT_EQ(w.cmModule->ItemIndex(), -1);
     EXPECT_EQ(w.SavedModuleType(0), 3);
 }
 
@@ -368,8 +367,7 @@ TEST_F(ConnectedStationsTest, GetPortAndBoardInfoOnTheShownStation) {
 TEST_F(ConnectedStationsTest, ModuleChangeLaysTheShownStationOutWithoutSending) {
     TFormLanMain& w = ConnectStations(1);
     sims[0]->ClearRequests();
-    w.cmModule->SetItemIndex(1);
-    w.cmModule->OnChange(w.cmModule);
+    ChooseItem(w.cmModule, 1);
     EXPECT_EQ(w.SavedModuleType(0), 2);
     EXPECT_EQ(w.Link(0)->ModuleType, 2);
     EXPECT_EQ(w.TfmPortScr->ModuleType, 2);

@@ -73,7 +73,9 @@ TEST(SystemSetTest, ShowsTheCurrentIntervalAndKeepsItWhenNothingChanges) {
     TFormSystemSet dialog(nullptr, &interval);
     EXPECT_EQ(dialog.StationTimerSet->Text(), "320");
     EXPECT_EQ(dialog.StationTimerSet->MaxLength(), 4);
-    EXPECT_EQ(dialog.ShowModal(), mrCancel);  // closed by its close box
+    EXPECT_EQ(dialog.StationTimerSet->Hint(), "10~1000");
+    EXPECT_TRUE(dialog.StationTimerSet->toolTip().isEmpty());  // the dialog shows no hints
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);                   // closed by its close box
     EXPECT_EQ(interval, 320);
 }
 
