@@ -20,13 +20,6 @@ constexpr gid_t kOtherGroup = 4343;
 
 class FileSaveTest : public PageTestFolder {
   protected:
-    std::set<std::string> FolderEntries() const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
     static struct stat StatOf(const std::string& path) {
         struct stat info {};
         EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;

@@ -75,9 +75,25 @@ struct Writer {
 class FileWritersTest : public PasswordFolder {
   protected:
     void TearDown() override {
+        CloseForms();
+        PasswordFolder::TearDown();
+    }
+
+    // The writer's old file in place (none when it has none), and no report of an earlier
+    // writer left; gives the file's path.
+    std::string PlaceOldFile(const Writer& writer) {
+        TestSeams::Reset();
+        const std::string path = PathOf(writer.file);
+        std::filesystem::remove(path);
+        if (writer.before) {
+            WriteText(path, *writer.before);
+        }
+        return path;
+    }
+
+    void CloseForms() {
         window.reset();
         host.reset();
-        PasswordFolder::TearDown();
     }
 
     TFrameClientStatus& BuildPage() {
@@ -92,14 +108,6 @@ class FileWritersTest : public PasswordFolder {
             texts += box.Text + "\n";
         }
         return texts;
-    }
-
-    std::set<std::string> FolderEntries() const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
     }
 
     // The writers, each with its files and its way of saving, in the working folder `folder`.
@@ -204,12 +212,7 @@ std::vector<Writer> FileWritersTest::Writers(const std::string& folder) {
 TEST_F(FileWritersTest, AFailedWriteKeepsTheOldFileLeavesNoTemporaryFileAndIsReported) {
     for (const Writer& writer : Writers(WorkDir())) {
         SCOPED_TRACE(writer.name);
-        TestSeams::Reset();
-        const std::string path = PathOf(writer.file);
-        std::filesystem::remove(path);
-        if (writer.before) {
-            WriteText(path, *writer.before);
-        }
+        const std::string path = PlaceOldFile(writer);
         const Save save = writer.prepare(*this);
         const std::set<std::string> entries = FolderEntries();
         std::string report;
@@ -223,8 +226,7 @@ TEST_F(FileWritersTest, AFailedWriteKeepsTheOldFileLeavesNoTemporaryFileAndIsRep
             EXPECT_EQ(ReadText(path), *writer.before);
         }
         EXPECT_EQ(FolderEntries(), entries) << "no temporary file, no new file";
-        window.reset();
-        host.reset();
+        CloseForms();
     }
 }
 
@@ -232,11 +234,8 @@ TEST_F(FileWritersTest, AGoodSaveReplacesTheFileWholeAndKeepsModeAndOwner) {
     const bool root = ::geteuid() == 0;
     for (const Writer& writer : Writers(WorkDir())) {
         SCOPED_TRACE(writer.name);
-        TestSeams::Reset();
-        const std::string path = PathOf(writer.file);
-        std::filesystem::remove(path);
+        const std::string path = PlaceOldFile(writer);
         if (writer.before) {
-            WriteText(path, *writer.before);
             ASSERT_EQ(::chmod(path.c_str(), kOldMode), 0);
             if (root) {
                 ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0);
@@ -254,8 +253,7 @@ TEST_F(FileWritersTest, AGoodSaveReplacesTheFileWholeAndKeepsModeAndOwner) {
             EXPECT_EQ(info.st_uid, kOtherUser);
             EXPECT_EQ(info.st_gid, kOtherGroup);
         }
-        window.reset();
-        host.reset();
+        CloseForms();
     }
 }
 
