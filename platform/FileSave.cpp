@@ -12,6 +12,8 @@
 #include <cstring>
 #include <random>
 
+#include "ScopedFd.h"
+
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as fopen creates a file
@@ -19,30 +21,6 @@ constexpr mode_t kPrivateMode = 0600;  // until the file has its owner and mode
 constexpr mode_t kPermissionBits = 07777;
 constexpr int kTempNameTries = 100;
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return fd_; }
-    bool Open() const { return fd_ >= 0; }
-    // Closes now; an error of the close counts, as it may be the write that failed.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 FileSaveResult Failure(int error) {
     return {false, std::strerror(error)};
@@ -138,7 +116,7 @@ int WriteAll(int fd, std::string_view content) {
 }
 
 // Owner, mode and content of the temporary file, flushed to the disk; 0 or the error.
-int FillTempFile(FileDescriptor& fd, const struct stat* old, std::string_view content,
+int FillTempFile(ScopedFd& fd, const struct stat* old, std::string_view content,
                  const FileSaveOptions& options) {
     if (old != nullptr || options.Group) {
         if (const int error = SetOwnership(fd.Get(), old, options.Group)) {
@@ -165,7 +143,7 @@ int FillTempFile(FileDescriptor& fd, const struct stat* old, std::string_view co
 // whatever this gives, so a folder that cannot be flushed (some file systems refuse) does not
 // turn the save into a failure.
 void SyncFolder(const AnsiString& folder) {
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ScopedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Open()) {
         ::fsync(fd.Get());
     }
@@ -186,7 +164,7 @@ int CheckOldFile(const AnsiString& target, const struct stat& old) {
 
 FileReadResult ReadWholeFile(const AnsiString& path, std::string& content, std::size_t maxBytes) {
     content.clear();
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.Open()) {
         return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
     }
@@ -230,7 +208,7 @@ FileSaveResult SaveWholeFile(const AnsiString& path, std::string_view content,
     // private until it has its owner and mode.
     const mode_t createMode = !exists && !options.Mode ? kNewFileMode : kPrivateMode;
     AnsiString temp;
-    FileDescriptor fd(CreateTempFile(target, createMode, temp));
+    ScopedFd fd(CreateTempFile(target, createMode, temp));
     if (!fd.Open()) {
         return Failure(errno);
     }

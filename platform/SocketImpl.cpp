@@ -14,6 +14,7 @@
 
 #include "Exception.h"
 #include "Forms.h"
+#include "ScopedFd.h"
 #include "SocketFaults.h"
 
 namespace {
@@ -23,23 +24,8 @@ constexpr int kHighestPort = 65535;
 // What the injected faults report, as a real broken connection would.
 constexpr int kInjectedSendError = EPIPE;
 constexpr int kInjectedReceiveError = ECONNRESET;
-
-// Closes a socket that was taken off the component when the scope ends, after the event that
-// reports its end has run.
-class ScopedFd {
-  public:
-    explicit ScopedFd(int fd) : fd_(fd) {}
-    ~ScopedFd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ScopedFd(const ScopedFd&) = delete;
-    ScopedFd& operator=(const ScopedFd&) = delete;
-
-  private:
-    int fd_;
-};
+// A socket taken off the component is held in a ScopedFd, so that it is closed when the scope
+// ends: after the event that reports its end has run.
 
 const char* KindName(TErrorEvent kind) {
     switch (kind) {
