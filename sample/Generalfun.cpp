@@ -2,8 +2,9 @@
 // without the station prefix, and the error record file.
 #include "Generalfun.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
-#include <fstream>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -52,13 +53,10 @@ AnsiString ErrorRecordTimeLine(const std::tm& local) {
 void ErrorLogStart() {
     errorHeader = "\n" + ErrorRecordTimeLine(LocalNow()) + "\n\n";
     errorHeaderWritten = false;
-    std::ifstream existing(kErrorRecordFile, std::ios::binary | std::ios::ate);
-    if (!existing) {
-        return;
-    }
-    const auto length = static_cast<long>(existing.tellg());
-    existing.close();
-    if (length > kErrorRecordLimitBytes) {
+    // The size from the folder entry: opening a pipe of that name would wait for a writer.
+    struct stat existing {};
+    if (::stat(kErrorRecordFile, &existing) == 0 && S_ISREG(existing.st_mode) &&
+        existing.st_size > kErrorRecordLimitBytes) {
         SaveWholeFile(kErrorRecordFile, "");
     }
 }

@@ -1,6 +1,8 @@
 // The error record file ErrorRec.err in the current folder: the block of a run (a line end,
 // the start time, a line end, an empty line, then the texts run together), the emptying of a
 // grown file at start, and texts that cannot be written.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <ctime>
 #include <filesystem>
@@ -128,6 +130,14 @@ TEST_F(ErrorRecordTest, TextThatCannotBeWrittenIsDroppedAndTheHeaderWaitsForTheN
     const std::string record = Record();
     ExpectHeaderAt(record, 0);
     EXPECT_EQ(record.substr(kHeaderBytes), "kept");
+}
+
+// A pipe under the record's name is neither waited on nor replaced, at start or by a text.
+TEST_F(ErrorRecordTest, ARecordThatIsAPipeIsLeftAlone) {
+    ASSERT_EQ(::mkfifo(PathOf(kErrorRecordFile).c_str(), 0600), 0);
+    ErrorLogStart();
+    ErrorLog("lost");
+    EXPECT_TRUE(std::filesystem::is_fifo(PathOf(kErrorRecordFile)));
 }
 
 // A write that fails on the way (a full disk) leaves the record as it was, without half a text
