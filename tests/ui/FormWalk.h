@@ -185,3 +185,18 @@ inline void WalkMessage(CaptionWalk& walk, const std::string& text) {
 }
 
 }  // namespace formwalk
+
+// The caption walk that both builds' main windows share.
+class FormWalkFixture : public LanMainFixture {
+  protected:
+    // Walks `w` as it opens, locked; logs in and walks every page and the dialogs of its
+    // menus; then the message that names the build's `version`.
+    void WalkMainWindow(CaptionWalk& walk, TFormLanMain& w, const std::string& version) {
+        formwalk::WalkLockedWindow(walk, w);
+        QueueLogin(kPassword);
+        w.Login1Click(&w);
+        formwalk::WalkPages(walk, w);
+        formwalk::WalkDialogs(walk, w);
+        formwalk::WalkMessage(walk, version);
+    }
+};
