@@ -4,8 +4,6 @@
 #include "Generalfun.h"
 #include "StationFacts.h"
 
-namespace {}  // namespace
-
 void TRingBuffer::OnOverflow(int) {}
 
 void TRingBuffer::OnDataIn(int) {
