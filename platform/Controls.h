@@ -82,9 +82,9 @@ class TControl : public TObject {
     explicit TControl(QWidget* self);
 
   private:
-    QWidget* widget_;
     void ShowHintAsToolTip();
 
+    QWidget* widget_;
     bool visible_ = true;
     TColor color_ = clDefault;
     AnsiString hint_;

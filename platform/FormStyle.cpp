@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
 
 namespace {
 
@@ -11,6 +12,7 @@ constexpr int kCaptionIndent = 8;  // from the group box's left edge to its capt
 constexpr int kCaptionGap = 2;     // between the caption and the frame line on either side
 constexpr int kFrameLine = 2;      // an etched line: a dark and a light one
 constexpr char kDefaultPasswordChar = '*';
+constexpr QRgb kDisabledText = qRgb(128, 128, 128);  // the text of every disabled control
 
 bool Titled(const QStyleOptionGroupBox& box) {
     return !box.text.isEmpty();
@@ -46,14 +48,10 @@ bool IsLabel(QStyle::ControlElement element) {
 
 FormStyle::FormStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
-QColor FormStyle::DisabledText() {
-    return {128, 128, 128};
-}
-
 QPalette FormStyle::WithDisabledText(QPalette palette) {
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        palette.setColor(QPalette::Disabled, role, DisabledText());
+        palette.setColor(QPalette::Disabled, role, QColor(kDisabledText));
     }
     return palette;
 }

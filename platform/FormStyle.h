@@ -11,9 +11,7 @@ class FormStyle : public QProxyStyle {
 
     // The name of the edit property that holds its password character (a char).
     static constexpr const char* kPasswordCharProperty = "corvanePasswordChar";
-    // The text colour of every disabled control.
-    static QColor DisabledText();
-    // `palette` with disabled texts in DisabledText().
+    // `palette` with the texts of disabled controls in a readable grey.
     static QPalette WithDisabledText(QPalette palette);
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

@@ -7,21 +7,16 @@
 
 namespace {
 
-class SampleLookTest : public LanMainFixture {};
+class SampleLookTest : public FormWalkFixture {};
 
 TEST_F(SampleLookTest, EveryCaptionShowsWholeInEveryFormAndDialog) {
     WriteStationList({{"Station1", "127.0.0.1", "47101"}});
     window = std::make_unique<TFormSampleLanMain>(nullptr);
     TFormLanMain& w = *window;
     CaptionWalk walk;
-    formwalk::WalkLockedWindow(walk, w);
-    QueueLogin(kPassword);
-    w.Login1Click(&w);
-    formwalk::WalkPages(walk, w);
-    formwalk::WalkDialogs(walk, w);
+    WalkMainWindow(walk, w, "PoE on TCP/IP, Sample Release Ver0.1 !");
     formwalk::QueueWalk(walk, "system settings dialog");
     Choose(w.SystemSet1);
-    formwalk::WalkMessage(walk, "PoE on TCP/IP, Sample Release Ver0.1 !");
     EXPECT_TRUE(walk.Faults().empty()) << walk.Faults().size() << " faults:\n" << walk.Report();
 }
 

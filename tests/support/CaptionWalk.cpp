@@ -63,6 +63,9 @@ std::vector<Placed> ToolButtonText(const QToolButton& button) {
 }
 
 std::vector<Placed> ChoiceText(const QAbstractButton& button, QStyle::SubElement contents) {
+    if (button.text().isEmpty()) {
+        return {};
+    }
     QStyleOptionButton option;
     option.initFrom(&button);
     option.text = button.text();
@@ -129,12 +132,10 @@ std::vector<Placed> TextsOf(const QWidget& control) {
         return ToolButtonText(*button);
     }
     if (const auto* box = qobject_cast<const QCheckBox*>(&control)) {
-        return box->text().isEmpty() ? std::vector<Placed>{}
-                                     : ChoiceText(*box, QStyle::SE_CheckBoxContents);
+        return ChoiceText(*box, QStyle::SE_CheckBoxContents);
     }
     if (const auto* item = qobject_cast<const QRadioButton*>(&control)) {
-        return item->text().isEmpty() ? std::vector<Placed>{}
-                                      : ChoiceText(*item, QStyle::SE_RadioButtonContents);
+        return ChoiceText(*item, QStyle::SE_RadioButtonContents);
     }
     if (const auto* box = qobject_cast<const QGroupBox*>(&control)) {
         return GroupBoxText(*box);

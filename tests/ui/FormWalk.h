@@ -29,8 +29,12 @@ inline const char* const kLongestAddress = "255.255.255.255";
 inline const char* const kLongestPort = "65535";
 constexpr int kClassCodes = 10;  // 0..8 and one beyond the table
 
-inline std::string Numbered(const char* name, std::size_t index) {
-    return name + std::to_string(index + 1);
+// Names each of `controls` by `name` and its number, from 1.
+template <class Controls>
+void NameEach(CaptionWalk& walk, const Controls& controls, const char* name) {
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        walk.Name(controls[i], name + std::to_string(i + 1));
+    }
 }
 
 inline void NameControls(CaptionWalk& walk, TFormLanMain& w) {
@@ -39,10 +43,8 @@ inline void NameControls(CaptionWalk& walk, TFormLanMain& w) {
     walk.Name(w.Label16, "Label16");
     walk.Name(w.Label5, "Label5");
     walk.Name(w.cmModule, "cmModule");
-    for (std::size_t i = 0; i < w.bnLanSec.size(); ++i) {
-        walk.Name(w.bnLanSec[i], Numbered("bnLanSec", i));
-        walk.Name(w.StationNumberLabel[i], Numbered("station number label ", i));
-    }
+    NameEach(walk, w.bnLanSec, "bnLanSec");
+    NameEach(walk, w.StationNumberLabel, "station number label ");
     TFrameClientStatus& list = *w.FrameClientStatus;
     walk.Name(&list, "FrameClientStatus");
     walk.Name(list.Label18, "Label18");
@@ -50,12 +52,10 @@ inline void NameControls(CaptionWalk& walk, TFormLanMain& w) {
     walk.Name(list.bnEdit, "bnEdit");
     walk.Name(list.bnView, "bnView");
     walk.Name(list.Button1, "Button1 (Chang Browse)");
-    for (std::size_t i = 0; i < list.NameEd.size(); ++i) {
-        walk.Name(list.NameEd[i], Numbered("edStName", i));
-        walk.Name(list.AddressEd[i], Numbered("edAddress", i));
-        walk.Name(list.PortEd[i], Numbered("edPort", i));
-        walk.Name(list.CallIEBtn[i], Numbered("bnCallIE", i));
-    }
+    NameEach(walk, list.NameEd, "edStName");
+    NameEach(walk, list.AddressEd, "edAddress");
+    NameEach(walk, list.PortEd, "edPort");
+    NameEach(walk, list.CallIEBtn, "bnCallIE");
     TFramePortScr& port = *w.TfmPortScr;
     walk.Name(&port, "TfmPortScr");
     walk.Name(port.Label4, "Label4");
@@ -65,13 +65,9 @@ inline void NameControls(CaptionWalk& walk, TFormLanMain& w) {
     walk.Name(port.PortPanel1, "PortPanel1");
     walk.Name(port.PortPanel2, "PortPanel2");
     walk.Name(port.PortPanel3, "PortPanel3");
-    for (std::size_t i = 0; i < port.ModuleBox.size(); ++i) {
-        walk.Name(port.ModuleBox[i], Numbered("Module ", i));
-    }
-    for (std::size_t i = 0; i < port.ClassLbl.size(); ++i) {
-        walk.Name(port.ClassLbl[i], Numbered("ClassStatus", i));
-        walk.Name(port.DetectLbl[i], Numbered("DetectStatus", i));
-    }
+    NameEach(walk, port.ModuleBox, "Module ");
+    NameEach(walk, port.ClassLbl, "ClassStatus");
+    NameEach(walk, port.DetectLbl, "DetectStatus");
     TFrameBoardSet& board = *w.TfmBoardSet;
     walk.Name(&board, "TfmBoardSet");
     walk.Name(board.Label1, "Label1");
@@ -189,3 +185,18 @@ inline void WalkMessage(CaptionWalk& walk, const std::string& text) {
 }
 
 }  // namespace formwalk
+
+// The caption walk that both builds' main windows share.
+class FormWalkFixture : public LanMainFixture {
+  protected:
+    // Walks `w` as it opens, locked; logs in and walks every page and the dialogs of its
+    // menus; then the message that names the build's `version`.
+    void WalkMainWindow(CaptionWalk& walk, TFormLanMain& w, const std::string& version) {
+        formwalk::WalkLockedWindow(walk, w);
+        QueueLogin(kPassword);
+        w.Login1Click(&w);
+        formwalk::WalkPages(walk, w);
+        formwalk::WalkDialogs(walk, w);
+        formwalk::WalkMessage(walk, version);
+    }
+};

@@ -13,7 +13,7 @@
 
 namespace {
 
-class LookTest : public LanMainFixture {};
+class LookTest : public FormWalkFixture {};
 
 // Where a label's first line of text stands, in its parent's pixels.
 QRect TextRect(const QLabel& label) {
@@ -36,16 +36,11 @@ TEST_F(LookTest, EveryCaptionShowsWholeInEveryFormAndDialog) {
     WriteStationList({{"Station1", "127.0.0.1", "47101"}});
     TFormLanMain& w = Open();
     CaptionWalk walk;
-    formwalk::WalkLockedWindow(walk, w);
-    QueueLogin(kPassword);
-    w.Login1Click(&w);
-    formwalk::WalkPages(walk, w);
-    formwalk::WalkDialogs(walk, w);
+    WalkMainWindow(walk, w, "PoE on TCP/IP, Release Ver1.0 !");
     int interval = 150;
     TFormSystemSet settings(&w, &interval);
     settings.Show();
     walk.Check(settings, "system settings dialog");
-    formwalk::WalkMessage(walk, "PoE on TCP/IP, Release Ver1.0 !");
     EXPECT_TRUE(walk.Faults().empty()) << walk.Faults().size() << " faults:\n" << walk.Report();
 }
 
