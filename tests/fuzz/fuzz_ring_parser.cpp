@@ -228,16 +228,16 @@ void Append(CheckingRing& ring, const CheckingBoard& board, const std::uint8_t* 
     const bool overflows = before + size >= kRing;
     FUZZ_CHECK(ring.Overflows == (overflows ? 1 : 0), "one overflow hook exactly on overflow");
     CheckPositions(ring);
+    if (overflows) {
+        FUZZ_CHECK(HeardWithinTwoAppends(ring, board),
+                   "after an overflow a reply appended alone is accepted within two appends");
+    }
     const int waiting = ring.DataCount();
     FUZZ_CHECK(ring.WaitingAtParse == std::min(before + size, kRing - 1),
                "the parse sees every byte appended, at most the newest 599");
     FUZZ_CHECK(waiting <= ring.WaitingAtParse, "the parser only takes bytes");
     FUZZ_CHECK(Waiting(ring) == stream.substr(stream.size() - static_cast<std::size_t>(waiting)),
                "the waiting bytes are the newest ones appended");
-    if (overflows) {
-        FUZZ_CHECK(HeardWithinTwoAppends(ring, board),
-                   "after an overflow a reply appended alone is accepted within two appends");
-    }
     if (stream.size() > 4 * kRing) {
         stream.erase(0, stream.size() - kRing);  // only the newest 599 can still wait
     }
