@@ -288,8 +288,7 @@ TEST_F(ReplyParser, ALateAnswerStillLogsItsLine) {
     ASSERT_EQ(board.BoardDataSetting(1, modes, flags, flags), 1);
     TakingTransmitter transmitter(&board);
     for (int send = 0; send < kBoardSetTries; ++send) {
-        transmitter.SendBoardSetting(board.SetGroup, &board.SetMode0, board.SetDisc0,
-                                     board.SetDisc1);
+        transmitter.SendBoardSetting(board.SetGroup, board.SetMode, board.SetDisc0, board.SetDisc1);
     }
     ASSERT_FALSE(board.BoardSetPending) << "the tries have run out";
     TakeEvents();
