@@ -3,12 +3,15 @@
 // variables of their own; their working folder is the current folder at start.
 #pragma once
 
+#include <cstdlib>
 #include <exception>
 #include <functional>
 
 #include "Forms.h"
 
 // `createMainWindow` has the application object create the main window and sets FormLanMain.
+// The program's exit status: 0 once the main window has closed, EXIT_FAILURE when the start
+// failed, so that whatever started the program (the launcher, a script, the desktop) sees it.
 inline int RunProgram(const std::function<void()>& createMainWindow) {
     try {
         Application->Initialize();
@@ -18,7 +21,7 @@ inline int RunProgram(const std::function<void()>& createMainWindow) {
         // built ends up here; the window is then never shown.
         Application->HandleException(std::current_exception());
         Application->Shutdown();
-        return 0;
+        return EXIT_FAILURE;
     }
     Application->Run();
     Application->Shutdown();
