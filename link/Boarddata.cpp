@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "Generalfun.h"
-
 namespace {
 
 constexpr int kModeAuto = 1;
@@ -49,7 +47,8 @@ int FactoryPorts(int moduleType) {
 
 }  // namespace
 
-csBoardData::csBoardData(csRingBuffer* ring) : RxBuffer(ring) {
+csBoardData::csBoardData(csRingBuffer* ring, const LinkVariant& variant)
+    : Variant(variant), RxBuffer(ring) {
     ClearData();
 }
 
@@ -66,7 +65,8 @@ void csBoardData::ClearData() {
 
 int csBoardData::BoardDataSetting(int group, const int* modes, const int* ac, const int* dc) {
     if (group < 1 || group > 3) {
-        ErrorLog(FormatText(kErrorTextBytes, "Error: BoardDataSetting(),Group= %d", group).c_str());
+        Variant.ErrorLog(
+            FormatText(kErrorTextBytes, "Error: BoardDataSetting(),Group= %d", group).c_str());
         return -1;
     }
     const int first = kGroupPorts * (group - 1);
@@ -78,7 +78,7 @@ int csBoardData::BoardDataSetting(int group, const int* modes, const int* ac, co
     SetMode1 = PackModes(modes + 4);
     SetDisc0 = PackDisconnects(ac, dc);
     SetDisc1 = PackDisconnects(ac + 4, dc + 4);
-    BoardSetTries = kBoardSetTries;
+    BoardSetTries = Variant.BoardSetTries;
     BoardSetPending = true;
     ShowMsg("Send BOARD SETTING command!");
     return 1;
@@ -91,7 +91,7 @@ void csBoardData::FactorySetting(int moduleType) {
     std::fill(BoardConfig.DcDisconnect, BoardConfig.DcDisconnect + ports, 0);
     OnBoardConfig(&BoardConfig);
     FactoryPending = true;
-    FactoryTries = kFactoryTries;
+    FactoryTries = Variant.FactoryTries;
     ShowMsg("Sent Factory setting!!");
 }
 

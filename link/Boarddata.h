@@ -8,6 +8,7 @@
 #pragma once
 
 #include "AnsiString.h"
+#include "LinkVariant.h"
 
 class csRingBuffer;
 
@@ -36,7 +37,8 @@ class csBoardData {
     static constexpr int kGroupPorts = 8;
     static constexpr int kDataBytes = 100;  // the largest Data area of a reply
 
-    explicit csBoardData(csRingBuffer* ring);
+    // Takes the tries and the error-log routine of `variant`.
+    explicit csBoardData(csRingBuffer* ring, const LinkVariant& variant = LinkVariant{});
     virtual ~csBoardData() = default;
 
     // Virtual operations, in slot order.
@@ -77,6 +79,7 @@ class csBoardData {
     // without Data.
     static void DecodeBoardConfig(const unsigned char* data, BOARDSETINFO* config);
 
+    const LinkVariant Variant;
     csRingBuffer* RxBuffer;  // not owned
     BOARDSETINFO BoardConfig{};
     PORTSCRINFO PortScrInfo{};

@@ -1,7 +1,6 @@
 #include "FramePortScreen.h"
 
 #include "Boarddata.h"
-#include "Generalfun.h"
 #include "StationFacts.h"
 #include "pictures/Pictures.h"
 

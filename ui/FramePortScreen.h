@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "LinkVariant.h"
 #include "StationViews.h"
 #include "Vcl.h"
 
@@ -56,7 +57,9 @@ class TFramePortScr : public TFrame, public PortStatusView {
     std::array<int, kPorts> DetectCache{};  // as received, not clamped
 
     csBoardData* BdData = nullptr;  // not owned
-    int ModuleType = 1;             // 1..3
+    // Where the texts of internal misuse go; the main window sets its build's routine.
+    ErrorLogRoutine ErrorLog = &NoErrorLog;
+    int ModuleType = 1;  // 1..3
 
     // PortStatusView
     // All pictures grey, all texts "Unknown", then unbound; layout and module type stay.

@@ -34,7 +34,7 @@ void TFormLanMain::ConnectAll() {
             if (address.empty() || port == 0 || StationComm[i]) {
                 continue;
             }
-            StationComm[i] = std::make_unique<TFmComm>(*this, i);
+            StationComm[i] = std::make_unique<TFmComm>(*this, i, variant_.Link);
             created = true;
             StationComm[i]->ModuleType = ModuleType[i];
             StationComm[i]->AttachFrames(TfmPortScr, TfmBoardSet, FrameClientStatus);
@@ -229,10 +229,7 @@ bool TFormLanMain::ShownStationConnected() const {
 }
 
 AnsiString TFormLanMain::RequestLine(const char* text) const {
-    if (!variant_.StationPrefixOnRequestLines) {
-        return text;
-    }
-    return "Station" + IntToStr(CurComm->StationNo) + ": " + text;
+    return StationMessageLine(variant_.Link, CurComm->StationNo, text);
 }
 
 void TFormLanMain::bnGetPortClick(TObject*) {

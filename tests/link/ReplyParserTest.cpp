@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "Generalfun.h"
 #include "ProtocolDoubles.h"
 #include "Transmit.h"
 
@@ -285,7 +284,7 @@ TEST_F(ReplyParser, ALateAnswerStillLogsItsLine) {
     const int flags[8] = {};
     ASSERT_EQ(board.BoardDataSetting(1, modes, flags, flags), 1);
     TakingTransmitter transmitter(&board);
-    for (int send = 0; send < kBoardSetTries; ++send) {
+    for (int send = 0; send < 5; ++send) {
         transmitter.SendBoardSetting(board.SetGroup, &board.SetMode0, board.SetDisc0,
                                      board.SetDisc1);
     }
