@@ -2,6 +2,7 @@
 // links' state reports, the shown station, the module type box and the poll timer.
 #include "Boarddata.h"
 #include "Communication.h"
+#include "Exception.h"
 #include "FrameBoardSetting.h"
 #include "FramePortScreen.h"
 #include "LanMain.h"
@@ -42,7 +43,9 @@ void TFormLanMain::ConnectAll() {
                 AddStatusLine("Can't open Lan: " + IntToStr(i + 1));
                 DeleteLink(i);
             }
-        } catch (...) {
+        } catch (const Exception&) {
+            // A port text that is no number (EConvertError), or an attempt that cannot even be
+            // started (ESocketError).
             AddStatusLine("Can't open Lan: " + IntToStr(i + 1));
             if (created) {
                 DeleteLink(i);
