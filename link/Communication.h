@@ -44,7 +44,7 @@ class TFmComm : public TForm {
   public:
     static constexpr unsigned kWatchdogMs = 30000;
     static constexpr unsigned kRedialMs = 5000;
-    static constexpr int kInitialModuleType = 3;
+    static constexpr int kInitialModuleType = kModuleType24Ports;
 
     // index 0..7; StationNo = index + 1. Creates the parts, which follow `variant`; sends and
     // reports nothing.

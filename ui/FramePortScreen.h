@@ -5,6 +5,7 @@
 #include <array>
 
 #include "LinkVariant.h"
+#include "StationFacts.h"
 #include "StationViews.h"
 #include "Vcl.h"
 
@@ -12,7 +13,6 @@ struct PORTSCRINFO;
 
 class TFramePortScr : public TFrame, public PortStatusView {
   public:
-    static constexpr int kPorts = 24;
     static constexpr int kPowerImages = 9;
     static constexpr int kTextTableSize = 9;
     // The texts of class and detection codes; a code outside the table shows the last entry.

@@ -17,7 +17,6 @@ TFormLanMain* FormLanMain = nullptr;
 namespace {
 
 constexpr int kItem24Ports = 2;
-constexpr int kModuleType24Ports = 3;
 constexpr int kPageBoardStatus = 2;
 
 AnsiString CurrentFolder() {
