@@ -12,13 +12,6 @@
 int StationChangeInterval = 150;
 int PollStation = 0;
 
-namespace {
-
-constexpr int kPagePortStatus = 1;
-constexpr int kPageBoardStatus = 2;
-
-}  // namespace
-
 void TFormLanMain::ConnectAll() {
     BitbnConnect->SetVisible(false);
     bitbnDisconnect->SetVisible(true);

@@ -7,12 +7,6 @@
 #include "SaveFailure.h"
 #include "pictures/Pictures.h"
 
-namespace {
-
-constexpr std::size_t kMaxLineChars = TFrameClientStatus::kLineBufferBytes - 1;
-
-}  // namespace
-
 TFrameClientStatus::TFrameClientStatus(QWidget* parent) : TFrame(parent) {
     BuildForm();
     FillPictureList(ImageList1);
