@@ -1,6 +1,7 @@
 #include "Communication.h"
 
 #include "Exception.h"
+#include "StationParts.h"
 
 namespace {
 

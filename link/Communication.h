@@ -21,10 +21,13 @@
 #include "ClientFunction.h"
 #include "LinkVariant.h"
 #include "StationFacts.h"
-#include "StationParts.h"
 #include "StationViews.h"
 #include "Timer.h"
 
+// The parts, in StationParts.h, which a caller includes to reach them.
+class TRingBuffer;
+class TPoeData;
+class TTransFun;
 class TFmComm;
 
 // The socket client bound to its link: events go to the link's state machine, received bytes

@@ -6,6 +6,7 @@
 #include "FrameBoardSetting.h"
 #include "FramePortScreen.h"
 #include "LanMain.h"
+#include "StationParts.h"
 #include "Transmit.h"
 #include "fmClientStatus.h"
 

@@ -12,6 +12,7 @@
 #include "LanMainFixture.h"
 #include "SampleLanMain.h"
 #include "SampleSystemSet.h"
+#include "StationParts.h"
 #include "StationSim.h"
 #include "Wait.h"
 #include "fmClientStatus.h"
