@@ -3,5 +3,5 @@
 #include "ProgramEntry.h"
 
 int main() {
-    return RunProgram([] { Application->CreateForm(FormLanMain); });
+    return RunProgram([] { Application->CreateForm(FormLanMain, LanMainVariant{}); });
 }

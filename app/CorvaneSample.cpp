@@ -1,11 +1,8 @@
 // The sample build's entry.
+#include "LanMain.h"
 #include "ProgramEntry.h"
 #include "SampleLanMain.h"
 
 int main() {
-    return RunProgram([] {
-        TFormSampleLanMain* window = nullptr;
-        Application->CreateForm(window);
-        FormLanMain = window;
-    });
+    return RunProgram([] { Application->CreateForm(FormLanMain, SampleLanMainVariant()); });
 }

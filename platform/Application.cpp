@@ -13,11 +13,8 @@
 
 namespace {
 
-constexpr int kButtonsMask = 0x0F;
-constexpr int kIconMask = 0xF0;
-
 QMessageBox::Icon BoxIcon(int flags) {
-    switch (flags & kIconMask) {
+    switch (flags & kMessageBoxIconMask) {
         case MB_ICONERROR:
             return QMessageBox::Critical;
         case MB_ICONQUESTION:
@@ -32,7 +29,7 @@ QMessageBox::Icon BoxIcon(int flags) {
 }
 
 QMessageBox::StandardButtons BoxButtons(int flags) {
-    switch (flags & kButtonsMask) {
+    switch (flags & kMessageBoxButtonsMask) {
         case MB_OKCANCEL:
             return QMessageBox::Ok | QMessageBox::Cancel;
         case MB_YESNO:
@@ -53,7 +50,7 @@ int BoxAnswer(int clicked, int flags) {
         case QMessageBox::Cancel:
             return IDCANCEL;
         default:
-            return (flags & kButtonsMask) == MB_YESNO ? IDNO : IDCANCEL;
+            return (flags & kMessageBoxButtonsMask) == MB_YESNO ? IDNO : IDCANCEL;
     }
 }
 

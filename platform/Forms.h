@@ -86,7 +86,9 @@ class TFrame : public QWidget, public TControl {
     explicit TFrame(QWidget* parent);
 };
 
-// Message box flags and answers.
+// Message box flags and answers: the buttons in the low four bits, the icon in the next four.
+constexpr int kMessageBoxButtonsMask = 0x0F;
+constexpr int kMessageBoxIconMask = 0xF0;
 constexpr int MB_OK = 0x00;
 constexpr int MB_OKCANCEL = 0x01;
 constexpr int MB_YESNO = 0x04;
@@ -108,11 +110,11 @@ class TApplication : public TObject {
     void Initialize();
     bool Initialized() const;
 
-    // Creates a form owned by the application; the first one is the main window, whose
-    // closing ends Run.
-    template <class T>
-    void CreateForm(T*& reference) {
-        reference = new T(this);
+    // Creates a form owned by the application, built with the application as owner and then
+    // `args`; the first one is the main window, whose closing ends Run.
+    template <class T, class... Args>
+    void CreateForm(T*& reference, const Args&... args) {
+        reference = new T(this, args...);
         Adopt(reference);
     }
     TForm* MainForm() const { return mainForm_; }

@@ -7,7 +7,6 @@
 #include "Communication.h"
 #include "FrameBoardSetting.h"
 #include "FramePortScreen.h"
-#include "Generalfun.h"
 #include "PasswordChg.h"
 #include "Syslogin.h"
 #include "SystemSet.h"
@@ -18,8 +17,6 @@ TFormLanMain* FormLanMain = nullptr;
 namespace {
 
 constexpr int kItem24Ports = 2;
-constexpr int kModuleType24Ports = 3;
-constexpr int kPageBoardStatus = 2;
 
 AnsiString CurrentFolder() {
     std::error_code error;
@@ -35,6 +32,8 @@ TFormLanMain::TFormLanMain(TObject* Owner, const LanMainVariant& variant)
     StationChangeInterval = variant_.StartStationChangeIntervalMs;
     PollStation = 0;
     BuildForm();
+    TfmPortScr->ErrorLog = variant_.Link.ErrorLog;
+    FrameClientStatus->ErrorLog = variant_.Link.ErrorLog;
     DoCreate();
 }
 
@@ -49,7 +48,7 @@ TFormLanMain::~TFormLanMain() {
 
 void TFormLanMain::FormCreate(TObject*) {
     workDir_ = CurrentFolder();
-    ErrorLogStart();
+    variant_.Link.ErrorLogStart();
     CurComm = nullptr;
     IconBitmap = std::make_unique<TBitmap>();
     MemoStatus->Lines.Clear();

@@ -4,15 +4,8 @@
 #include <string>
 
 #include "FileSave.h"
-#include "Generalfun.h"
 #include "SaveFailure.h"
 #include "pictures/Pictures.h"
-
-namespace {
-
-constexpr std::size_t kMaxLineChars = TFrameClientStatus::kLineBufferBytes - 1;
-
-}  // namespace
 
 TFrameClientStatus::TFrameClientStatus(QWidget* parent) : TFrame(parent) {
     BuildForm();

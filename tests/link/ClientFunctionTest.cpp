@@ -6,9 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "BuildRows.h"
 #include "ClientFunction.h"
 #include "Exception.h"
-#include "Generalfun.h"
+#include "ProtocolDoubles.h"
 #include "StationSim.h"
 #include "TestSeams.h"
 #include "Wait.h"
@@ -36,8 +37,9 @@ void PrintTo(const LanEventRecord& e, std::ostream* os) {
 // drop event by closing the socket.
 class RecordingClient : public TFormClientFun {
   public:
-    explicit RecordingClient(std::vector<LanEventRecord>& events)
-        : TFormClientFun(nullptr), events_(events) {}
+    explicit RecordingClient(std::vector<LanEventRecord>& events,
+                             const LinkVariant& variant = LinkVariant{})
+        : TFormClientFun(nullptr, variant), events_(events) {}
 
     void OnLanEvent(int code, int detail) override {
         events_.push_back({code, detail, NoReplyCount});
@@ -116,37 +118,49 @@ TEST_F(ClientFunctionTest, SendBeforeTheFirstConnectionSendsAndCountsNothing) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(ClientFunctionTest, EleventhSendWithoutAnswerDropsTheConnectionUnsent) {
+// Each build allows its own number of sends without any received data; the next one drops.
+class ClientFunctionDropTest : public ClientFunctionTest,
+                               public ::testing::WithParamInterface<BuildRow> {
+  protected:
+    void SetUp() override { client = std::make_unique<RecordingClient>(events, GetParam().Link); }
+};
+
+TEST_P(ClientFunctionDropTest, SendPastTheAllowedWithoutAnswerDropsTheConnectionUnsent) {
+    const int allowed = GetParam().AllowedSends;
     Connect();
     sim.SetSilent(true);
-    for (int send = 1; send <= kNoReplyLimit; ++send) {
+    for (int send = 1; send <= allowed; ++send) {
         ASSERT_EQ(Send(), kRequestBytes) << "send " << send;
         EXPECT_EQ(client->NoReplyCount, send);
     }
-    ASSERT_TRUE(sim.WaitForRequests(kNoReplyLimit, kSimLimit));
+    ASSERT_TRUE(sim.WaitForRequests(static_cast<std::size_t>(allowed), kSimLimit));
     EXPECT_EQ(events.size(), 1u);
 
     EXPECT_EQ(Send(), 0);
     EXPECT_EQ(client->NoReplyCount, 0);
     EXPECT_EQ(events, (std::vector<LanEventRecord>{{2, 0, 0}, {-2, 0, 0}, {0, 0, 0}}));
     ASSERT_TRUE(sim.WaitForDisconnection(kSimLimit));
-    EXPECT_EQ(sim.RequestCount(), static_cast<std::size_t>(kNoReplyLimit));
+    EXPECT_EQ(sim.RequestCount(), static_cast<std::size_t>(allowed));
 }
 
-TEST_F(ClientFunctionTest, AnyReadStartsTheCountAgain) {
+TEST_P(ClientFunctionDropTest, AnyReadStartsTheCountAgain) {
+    const int allowed = GetParam().AllowedSends;
     Connect();
     sim.SetSilent(true);
-    for (int send = 1; send <= kNoReplyLimit; ++send) {
+    for (int send = 1; send <= allowed; ++send) {
         ASSERT_EQ(Send(), kRequestBytes);
     }
     sim.SendGarbage(3);
     ASSERT_TRUE(WaitUntil([&] { return client->Reads > 0; }));
     EXPECT_EQ(client->NoReplyCount, 0);
-    for (int send = 1; send <= kNoReplyLimit; ++send) {
+    for (int send = 1; send <= allowed; ++send) {
         ASSERT_EQ(Send(), kRequestBytes) << "send " << send << " after the read";
     }
     EXPECT_EQ(events.size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, ClientFunctionDropTest, ::testing::ValuesIn(BuildRows()),
+                         CaseName());
 
 TEST_F(ClientFunctionTest, ReceivedBytesAreHandedOnAsTheyCame) {
     Connect();

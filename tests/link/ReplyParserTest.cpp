@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "Generalfun.h"
 #include "ProtocolDoubles.h"
 #include "Transmit.h"
 
@@ -287,7 +286,7 @@ TEST_F(ReplyParser, ALateAnswerStillLogsItsLine) {
     const int flags[8] = {};
     ASSERT_EQ(board.BoardDataSetting(1, modes, flags, flags), 1);
     TakingTransmitter transmitter(&board);
-    for (int send = 0; send < kBoardSetTries; ++send) {
+    for (int send = 0; send < 5; ++send) {
         transmitter.SendBoardSetting(board.SetGroup, board.SetMode, board.SetDisc0, board.SetDisc1);
     }
     ASSERT_FALSE(board.BoardSetPending) << "the tries have run out";

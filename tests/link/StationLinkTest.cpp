@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "BuildRows.h"
 #include "Exception.h"
 #include "FullListener.h"
-#include "Generalfun.h"
 #include "LinkFixture.h"
+#include "ProtocolDoubles.h"
 
 namespace {
 
@@ -139,26 +140,6 @@ TEST_F(StationLinkTest, StationThatEndsTheConnectionIsRedialledFiveSecondsLater)
         EXPECT_TRUE(sim.WaitForConnections(connections + 1, kSimLimit));
         ExpectWorkingConnection();
     }
-}
-
-TEST_F(StationLinkTest, SilentStationIsDroppedOnTheEleventhSend) {
-    Connect();
-    sim.SetSilent(true);
-    window.Clear();
-    for (int send = 1; send <= kNoReplyLimit; ++send) {
-        ASSERT_EQ(SendPortStatus(), kPortStatusBytes) << "send " << send;
-    }
-    ASSERT_TRUE(sim.WaitForRequests(kNoReplyLimit, kSimLimit));
-    EXPECT_TRUE(window.Calls.empty());
-
-    // The drop itself reports nothing; the close it makes reports the state.
-    EXPECT_EQ(SendPortStatus(), 0);
-    EXPECT_EQ(window.Calls, (Calls{"state 3 0", "line " + kTransmitFailText}));
-    ASSERT_TRUE(sim.WaitForDisconnection(kSimLimit));
-    EXPECT_EQ(sim.RequestCount(), static_cast<std::size_t>(kNoReplyLimit));
-
-    sim.SetSilent(false);
-    ReconnectsOnTheRedial();
 }
 
 // 600 bytes in one write reach the ring in one read, which overflows it.
@@ -339,5 +320,66 @@ TEST_F(StationLinkTest, TransmitterSendsNothingWhileTheLinkIsNotConnected) {
     EXPECT_EQ(link->TransFun->SendFactorySetting(), 1);
     EXPECT_TRUE(window.Calls.empty());
 }
+
+// Where the builds differ: how many unanswered sends a station gets, and how the lines name it.
+class StationLinkBuildTest : public StationLinkTest,
+                             public ::testing::WithParamInterface<BuildRow> {
+  protected:
+    void SetUp() override {
+        StationLinkTest::SetUp();
+        UseLink(GetParam().Link);
+    }
+};
+
+TEST_P(StationLinkBuildTest, SilentStationIsDroppedOnTheSendPastTheAllowedAndRedialled) {
+    const BuildRow& row = GetParam();
+    Connect();
+    sim.SetSilent(true);
+    window.Clear();
+    for (int send = 1; send <= row.AllowedSends; ++send) {
+        ASSERT_EQ(SendPortStatus(), kPortStatusBytes) << "send " << send;
+    }
+    ASSERT_TRUE(sim.WaitForRequests(static_cast<std::size_t>(row.AllowedSends), kSimLimit));
+    EXPECT_TRUE(window.Calls.empty());
+
+    // The drop itself reports nothing; the close it makes reports the state, and the frame that
+    // the link did not take is reported as a failed transmission.
+    EXPECT_EQ(SendPortStatus(), 0);
+    EXPECT_EQ(window.Calls, (Calls{"state 3 0", "line " + row.TransmitFailLine}));
+    ASSERT_TRUE(sim.WaitForDisconnection(kSimLimit));
+    EXPECT_EQ(sim.RequestCount(), static_cast<std::size_t>(row.AllowedSends));
+
+    sim.SetSilent(false);
+    ReconnectsOnTheRedial();
+}
+
+TEST_P(StationLinkBuildTest, AReadBetweenSendsStartsTheCountAgain) {
+    const BuildRow& row = GetParam();
+    Connect();
+    sim.SetSilent(true);
+    for (int send = 1; send <= row.AllowedSends; ++send) {
+        ASSERT_EQ(SendPortStatus(), kPortStatusBytes);
+    }
+    sim.SendGarbage(3);
+    ASSERT_TRUE(WaitUntil([&] { return link->ClientFun->NoReplyCount == 0; }));
+    window.Clear();
+    for (int send = 1; send <= row.AllowedSends; ++send) {
+        ASSERT_EQ(SendPortStatus(), kPortStatusBytes) << "send " << send << " after the read";
+    }
+    EXPECT_TRUE(Connected());
+    EXPECT_TRUE(window.Calls.empty());
+}
+
+TEST_P(StationLinkBuildTest, WatchdogLineNamesTheStation) {
+    link = std::make_unique<TFmComm>(window, 4, GetParam().Link);
+    FullListener gone;
+    ASSERT_TRUE(link->OpenLan("", kLoopback, gone.Port()));
+    TestSeams::AdvanceTime(TFmComm::kWatchdogMs);
+    EXPECT_EQ(window.Calls, (Calls{"line " + GetParam().WatchdogLine, "image 5 3", "state 5 -1"}));
+    EXPECT_EQ(link->LanState, lsFailed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, StationLinkBuildTest, ::testing::ValuesIn(BuildRows()),
+                         CaseName());
 
 }  // namespace

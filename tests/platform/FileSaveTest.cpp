@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "../ui/PageTestFolder.h"
 #include "FailingWrites.h"
 #include "FileSave.h"
 #include "FileSaveSeams.h"
+#include "PageTestFolder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "../../app/ProgramEntry.h"
+#include "ProgramEntry.h"
 #include "TestSeams.h"
 
 namespace {

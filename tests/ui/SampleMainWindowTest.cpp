@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "../ui/LanMainFixture.h"
 #include "Boarddata.h"
 #include "Communication.h"
 #include "FrameBoardSetting.h"
 #include "FramePortScreen.h"
+#include "LanMainFixture.h"
 #include "SampleLanMain.h"
 #include "SampleSystemSet.h"
+#include "StationParts.h"
 #include "StationSim.h"
 #include "Wait.h"
 #include "fmClientStatus.h"
@@ -26,7 +27,7 @@ constexpr int kTries = 8;
 class SampleMainWindowTest : public LanMainFixture {
   protected:
     TFormLanMain& OpenSample() {
-        window = std::make_unique<TFormSampleLanMain>(nullptr);
+        window = std::make_unique<TFormLanMain>(nullptr, SampleLanMainVariant());
         return *window;
     }
 
