@@ -57,7 +57,7 @@ class TFormLanMain : public TForm, public StationWindow {
     ~TFormLanMain() override;
 
     // StationWindow: the links' reports.
-    void SetStationState(int nStation, int state) override;
+    void SetStationState(int nStation, LinkState state) override;
     void SetStationImage(int nStation, int picture) override;
     void AddStatusLine(const AnsiString& line) override;
     void ShowModuleItem(int index) override;

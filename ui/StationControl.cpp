@@ -95,7 +95,7 @@ void TFormLanMain::ReleaseStationButton(int index) {
 
 // Reports nest: one failure can report 0, 1 and 0 inside each other, also inside a poll tick's
 // send, so each report acts only on the state it carries.
-void TFormLanMain::SetStationState(int nStation, int state) {
+void TFormLanMain::SetStationState(int nStation, LinkState state) {
     const int index = nStation - 1;
     StationState[index] = state;
     FrameClientStatus->StationLED(nStation, state);
