@@ -63,6 +63,9 @@ int FormStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidg
             widget != nullptr ? widget->property(kPasswordCharProperty) : QVariant();
         return own.isValid() ? own.toInt() : kDefaultPasswordChar;
     }
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) {
+        return 0;  // the buttons of boxes and dialogs show their texts only
+    }
     return QProxyStyle::styleHint(hint, option, widget, data);
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QWindow>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,37 @@ inline void WalkDialogs(CaptionWalk& walk, TFormLanMain& w) {
     w.Login1Click(&w);
     QueueWalk(walk, "password dialog");
     w.ModifyPSW1Click(&w);
+}
+
+// What keeps `dialog` from belonging to `main`: it must be owned by it, transient for it (the
+// window manager keeps it above), centred on it within a pixel or two, and of a fixed size.
+// Empty when it belongs.
+inline std::string BelongingFaults(const QWidget& dialog, const QWidget& main) {
+    std::string faults;
+    if (dialog.parentWidget() != &main) {
+        faults += "not owned by the main window; ";
+    }
+    if (dialog.windowHandle() == nullptr || main.windowHandle() == nullptr ||
+        dialog.windowHandle()->transientParent() != main.windowHandle()) {
+        faults += "not transient for the main window; ";
+    }
+    if (dialog.minimumSize() != dialog.maximumSize()) {
+        faults += "resizable from " + std::to_string(dialog.minimumWidth()) + "x" +
+                  std::to_string(dialog.minimumHeight()) + "; ";
+    }
+    const QPoint off = dialog.frameGeometry().center() - main.frameGeometry().center();
+    if (std::abs(off.x()) > 2 || std::abs(off.y()) > 2) {
+        faults += "centre off the main window's by " + std::to_string(off.x()) + "," +
+                  std::to_string(off.y()) + "; ";
+    }
+    return faults;
+}
+
+// Puts into `faults` what keeps the next modal form from belonging to `main`.
+inline void QueueBelongingCheck(std::string& faults, const QWidget& main) {
+    faults = "not opened";
+    TestSeams::QueueModalAction(
+        [&faults, &main](TForm& form) { faults = BelongingFaults(form, main); });
 }
 
 // A message box as the program shows one: its text must show whole.

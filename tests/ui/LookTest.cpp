@@ -66,6 +66,19 @@ TEST_F(LookTest, PasswordEditsShowEachCharacterAsAStar) {
     EXPECT_EQ(shown, (std::vector<std::string>{"*****", "", ""})) << "the stored \"opera\"";
 }
 
+TEST_F(LookTest, DialogsBelongToTheMainWindow) {
+    TFormLanMain& w = Open();
+    w.Show();
+    std::string login;
+    formwalk::QueueBelongingCheck(login, w);
+    w.Login1Click(&w);
+    EXPECT_EQ(login, "") << "Login Menu";
+    std::string password;
+    formwalk::QueueBelongingCheck(password, w);
+    w.ModifyPSW1Click(&w);
+    EXPECT_EQ(password, "") << "Password Edition";
+}
+
 TEST_F(LookTest, MainWindowIsCentredWithItsMenuBar) {
     TFormLanMain& w = Open();
     w.Show();
@@ -78,6 +91,8 @@ TEST_F(LookTest, MainWindowIsCentredWithItsMenuBar) {
         << area.bottom();
 }
 
+// The frames stand at the top left of their pages, the station list 8 pixels down; what each
+// frame holds shows whole on its page.
 TEST_F(LookTest, PagesHoldTheirFramesWhole) {
     TFormLanMain& w = Open();
     w.Show();
@@ -85,16 +100,20 @@ TEST_F(LookTest, PagesHoldTheirFramesWhole) {
     const struct {
         TTabSheet* page;
         QWidget* frame;
-    } pages[] = {{w.pgTcpip, w.FrameClientStatus},
-                 {w.pgPortScr, w.TfmPortScr},
-                 {w.pgBoardSet, w.TfmBoardSet}};
+        QPoint place;
+    } pages[] = {{w.pgTcpip, w.FrameClientStatus, {0, 8}},
+                 {w.pgPortScr, w.TfmPortScr, {0, 0}},
+                 {w.pgBoardSet, w.TfmBoardSet, {0, 0}}};
     for (const auto& shown : pages) {
         w.Page1->SetActivePageIndex(shown.page->PageIndex());
         SCOPED_TRACE(shown.page->Caption());
-        EXPECT_TRUE(shown.page->rect().contains(shown.frame->geometry()))
-            << "page " << shown.page->width() << "x" << shown.page->height() << ", frame "
-            << shown.frame->width() << "x" << shown.frame->height();
+        EXPECT_EQ(shown.frame->pos(), shown.place);
+        const QRect held = shown.frame->childrenRect().translated(shown.frame->pos());
+        EXPECT_TRUE(shown.page->rect().contains(held))
+            << "page " << shown.page->width() << "x" << shown.page->height() << ", controls to "
+            << held.right() << "," << held.bottom();
     }
+    EXPECT_EQ(w.FrameClientStatus->size(), QSize(584, 461));
     for (TPanel* panel :
          {w.TfmPortScr->PortPanel1, w.TfmPortScr->PortPanel2, w.TfmPortScr->PortPanel3}) {
         EXPECT_TRUE(w.TfmPortScr->rect().contains(panel->geometry()));
