@@ -102,10 +102,22 @@ class TLabel : public QLabel, public TControl {
     void SetAutoSize(bool on);
     // How often the text was set since the label was built; lets tests see redraws.
     int CaptionSets() const { return captionSets_; }
+    // The text as the label draws it: the caption, plain, or, when it is wider than the label,
+    // as much of it as fits with "…" at its end.
+    QString ShownText() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    int Room() const;
     bool autoSize_ = true;
     int captionSets_ = 0;
+    // The shown text is worked out again only when the text, the width or the font changed.
+    mutable QString shown_;
+    mutable QString shownFor_;
+    mutable int shownWidth_ = -1;
+    mutable QFont shownFont_;
 };
 
 class TButton : public QPushButton, public TControl {

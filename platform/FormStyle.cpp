@@ -11,6 +11,7 @@ namespace {
 constexpr int kCaptionIndent = 8;  // from the group box's left edge to its caption
 constexpr int kCaptionGap = 2;     // between the caption and the frame line on either side
 constexpr int kFrameLine = 2;      // an etched line: a dark and a light one
+constexpr int kCaptionMargin = 2;  // between a button's caption and its frame, on either side
 constexpr char kDefaultPasswordChar = '*';
 constexpr QRgb kDisabledText = qRgb(128, 128, 128);  // the text of every disabled control
 
@@ -44,7 +45,20 @@ bool IsLabel(QStyle::ControlElement element) {
            element == QStyle::CE_CheckBoxLabel || element == QStyle::CE_RadioButtonLabel;
 }
 
+void KeepShownText(const QWidget* widget, const QString& text) {
+    if (widget != nullptr && widget->property(FormStyle::kShownTextProperty).toString() != text) {
+        const_cast<QWidget*>(widget)->setProperty(FormStyle::kShownTextProperty, text);
+    }
+}
+
 }  // namespace
+
+QString ElidedToFit(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) {
+        return text;
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
 
 FormStyle::FormStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
@@ -124,8 +138,9 @@ void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-// A caption wider than its button is cut at the button's text area, never drawn over the
-// button's frame or beyond it.
+// A caption too wide for its button ends in "…", 2 pixels inside the button's text area on
+// either side, never drawn over the button's frame or beyond it. The caption as drawn is kept
+// on the widget.
 void FormStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const {
     if (!IsLabel(element)) {
@@ -134,6 +149,20 @@ void FormStyle::drawControl(ControlElement element, const QStyleOption* option, 
     }
     painter->save();
     painter->setClipRect(option->rect, Qt::IntersectClip);
-    QProxyStyle::drawControl(element, option, painter, widget);
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+        QStyleOptionButton shown = *button;
+        shown.text = ElidedToFit(button->text, button->fontMetrics,
+                                 button->rect.width() - 2 * kCaptionMargin);
+        KeepShownText(widget, shown.text);
+        QProxyStyle::drawControl(element, &shown, painter, widget);
+    } else if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+        QStyleOptionToolButton shown = *tool;
+        shown.text =
+            ElidedToFit(tool->text, tool->fontMetrics, tool->rect.width() - 2 * kCaptionMargin);
+        KeepShownText(widget, shown.text);
+        QProxyStyle::drawControl(element, &shown, painter, widget);
+    } else {
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
     painter->restore();
 }
