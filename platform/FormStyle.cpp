@@ -13,6 +13,7 @@ constexpr int kCaptionGap = 2;     // between the caption and the frame line on 
 constexpr int kFrameLine = 2;      // an etched line: a dark and a light one
 constexpr int kCaptionMargin = 2;  // between a button's caption and its frame, on either side
 constexpr char kDefaultPasswordChar = '*';
+constexpr QRgb kFaceColour = qRgb(239, 239, 239);    // as clBtnFace
 constexpr QRgb kDisabledText = qRgb(128, 128, 128);  // the text of every disabled control
 
 bool Titled(const QStyleOptionGroupBox& box) {
@@ -63,6 +64,9 @@ QString ElidedToFit(const QString& text, const QFontMetrics& metrics, int width)
 FormStyle::FormStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 QPalette FormStyle::WithDisabledText(QPalette palette) {
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) {
+        palette.setColor(role, QColor(kFaceColour));
+    }
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         palette.setColor(QPalette::Disabled, role, QColor(kDisabledText));
@@ -129,10 +133,18 @@ void FormStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     }
 }
 
+// A tab page shows the face colour inside its frame, as the window does around it.
 void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                               QPainter* painter, const QWidget* widget) const {
     if (element == PE_FrameGroupBox) {
         qDrawShadeRect(painter, option->rect, option->palette, true, 1, 0);
+        return;
+    }
+    if (element == PE_FrameTabWidget) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        painter->fillRect(
+            option->rect.adjusted(kFrameLine, kFrameLine, -kFrameLine - 1, -kFrameLine - 1),
+            option->palette.window());
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -143,6 +155,14 @@ void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
 // on the widget.
 void FormStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const {
+    if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        element == CE_TabBarTabShape && tab != nullptr) {
+        // The tab of the page shown takes the page's face colour.
+        QStyleOptionTab faced = *tab;
+        faced.features &= ~QStyleOptionTab::HasFrame;
+        QProxyStyle::drawControl(element, &faced, painter, widget);
+        return;
+    }
     if (!IsLabel(element)) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;

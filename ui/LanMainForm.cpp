@@ -154,7 +154,7 @@ void TFormLanMain::BuildSideControls() {
     Label16 = new TLabel(Client(), "Module:");
     Label16->SetPosition(664, 87);
     Label16->SetFont(ColouredFont(clGreen));
-    Label16->SetColor(clLightGrey);
+    Label16->SetColor(clBtnFace);
     cmModule = new TComboBox(Client());
     cmModule->SetBounds(720, 82, 81, 24);
     cmModule->SetFont(TFont{"MS Sans Serif", 0, 12});

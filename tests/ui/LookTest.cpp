@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <memory>
 
 #include "FormWalk.h"
@@ -77,6 +78,42 @@ TEST_F(LookTest, DialogsBelongToTheMainWindow) {
     formwalk::QueueBelongingCheck(password, w);
     w.ModifyPSW1Click(&w);
     EXPECT_EQ(password, "") << "Password Edition";
+}
+
+// The window, the tab page, the tab of the page shown and every control that the forms give the
+// face colour show one and the same colour; a read-only edit shows it within its sunken frame.
+TEST_F(LookTest, OneFaceColourForWindowPagesAndControls) {
+    TFormLanMain& w = Open();
+    w.Show();
+    QueueLogin(kPassword);
+    w.Login1Click(&w);
+    TFrameClientStatus& list = *w.FrameClientStatus;
+    const QImage shown = w.grab().toImage();
+    const auto at = [&](const QWidget* control, QPoint point) {
+        return QColor(shown.pixel(control->mapTo(&w, point))).name().toStdString();
+    };
+    const std::string face = at(w.Client(), QPoint(660, 2));
+    EXPECT_EQ(face, "#efefef") << "the window";
+    QLabel* station = LabelWithText(list, "Station:");
+    ASSERT_NE(station, nullptr);
+    const QTabBar* tabs = w.Page1->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    const QRect tab = tabs->tabRect(tabs->currentIndex());
+    const struct {
+        const char* name;
+        const QWidget* control;
+        QPoint point;
+    } faced[] = {
+        {"tab page", w.pgTcpip, QPoint(600, 300)},
+        {"tab page under the list", w.pgTcpip, QPoint(10, 4)},
+        {"tab of the page shown, where it joins the page", tabs, tab.bottomLeft() + QPoint(8, 0)},
+        {"Module:", w.Label16, QPoint(w.Label16->width() - 1, 0)},
+        {"Station:", station, QPoint(station->width() - 1, 0)},
+        {"read-only name edit", list.NameEd[0], QPoint(list.NameEd[0]->width() - 6, 10)},
+    };
+    for (const auto& control : faced) {
+        EXPECT_EQ(at(control.control, control.point), face) << control.name;
+    }
 }
 
 TEST_F(LookTest, MainWindowIsCentredWithItsMenuBar) {
