@@ -213,6 +213,7 @@ class TComboBox : public QComboBox, public TControl {
     void SetItemIndex(int index);  // raises no OnChange
     AnsiString Text() const;
     TNotifyEvent OnChange;  // the operator's choice or typing only
+    void showPopup() override;
 };
 
 // OnClick runs whenever the checked state changes, also when the program sets it; setting

@@ -121,6 +121,8 @@ void FormStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         QStyleOptionFrame frame;
         frame.QStyleOption::operator=(*box);
         frame.rect = FrameRect(*box);
+        // One etched frame for every group box: a disabled one keeps its dark line.
+        frame.palette.setCurrentColorGroup(QPalette::Active);
         drawPrimitive(PE_FrameGroupBox, &frame, painter, widget);
         painter->restore();
     }
