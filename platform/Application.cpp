@@ -1,7 +1,9 @@
 // The application object: the Qt application, the forms it owns, the run loop, modal
 // bookkeeping, message boxes and the showing of exceptions.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
 #include <QMessageBox>
 #include <QThreadPool>
 #include <algorithm>
@@ -235,11 +237,27 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
     if (TestSeamsDetail::ScriptedModals()) {
         return TestSeamsDetail::AnswerMessageBox(text, caption, flags);
     }
-    QMessageBox box(BoxIcon(flags), ToQString(caption), ToQString(text), BoxButtons(flags));
+    QMessageBox box(BoxIcon(flags), ToQString(caption), ToQString(text), BoxButtons(flags),
+                    BoxOwner());
+    // The buttons show their text only, whatever icons the desktop's theme offers.
+    for (QAbstractButton* button : box.buttons()) {
+        button->setIcon(QIcon());
+    }
     EnterModal(nullptr);
     const int clicked = box.exec();
     LeaveModal();
     return BoxAnswer(clicked, flags);
+}
+
+// A box belongs to the window the operator works in: the modal form open on top, or else the
+// main window; Qt keeps it above that window and centres it there.
+QWidget* TApplication::BoxOwner() const {
+    for (auto it = modalStack_.rbegin(); it != modalStack_.rend(); ++it) {
+        if (*it != nullptr && (*it)->isVisible()) {
+            return *it;
+        }
+    }
+    return mainForm_ != nullptr && mainForm_->isVisible() ? mainForm_ : nullptr;
 }
 
 void TApplication::DestroyForms() {

@@ -7,8 +7,10 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "EventCall.h"
+#include "FormStyle.h"
 #include "Forms.h"
 #include "QtBridge.h"
 
@@ -135,8 +137,8 @@ TForm* TControl::OwnerForm() const {
     return nullptr;
 }
 
-// The text stands at the top left of the label, as the forms place it, and is cut at the
-// label's edges.
+// The text stands at the top left of the label, as the forms place it, and is taken as plain
+// text, whatever characters it holds.
 TLabel::TLabel(QWidget* parent, const AnsiString& caption) : QLabel(parent), TControl(this) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -166,6 +168,38 @@ void TLabel::SetCaption(const AnsiString& text) {
     if (autoSize_) {
         adjustSize();
     }
+}
+
+// The room is what the label's frame of a parent lets show of it: a label that reaches beyond a
+// panel's edge cuts its text visibly before that edge.
+int TLabel::Room() const {
+    QRect room = contentsRect();
+    if (const auto* frame = qobject_cast<const QFrame*>(parentWidget())) {
+        room &= frame->contentsRect().translated(-pos());
+    }
+    return std::max(0, room.width());
+}
+
+QString TLabel::ShownText() const {
+    const int room = Room();
+    if (text() != shownFor_ || room != shownWidth_ || font() != shownFont_) {
+        shownFor_ = text();
+        shownWidth_ = room;
+        shownFont_ = font();
+        shown_ = ElidedToFit(shownFor_, fontMetrics(), room);
+    }
+    return shown_;
+}
+
+// Drawn as QLabel draws a plain text, so that a text that fits keeps its pixels.
+void TLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    drawFrame(&painter);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawItemText(&painter, contentsRect(),
+                          QStyle::visualAlignment(layoutDirection(), alignment()), option.palette,
+                          isEnabled(), ShownText(), foregroundRole());
 }
 
 TButton::TButton(QWidget* parent, const AnsiString& caption)

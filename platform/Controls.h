@@ -97,18 +97,30 @@ class TLabel : public QLabel, public TControl {
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
     // On (the default), the label takes the size of its text whenever the text or the font
-    // changes; off, it keeps its place and size and a longer text is cut at its right edge.
+    // changes; off, it keeps its place and size and a longer text ends in "…" inside it.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool on);
     // How often the text was set since the label was built; lets tests see redraws.
     int CaptionSets() const { return captionSets_; }
     // How often a set text differed from the one shown and was taken.
     int CaptionChanges() const { return captionChanges_; }
+    // The text as the label draws it: the caption, plain, or, when it is wider than the label,
+    // as much of it as fits with "…" at its end.
+    QString ShownText() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    int Room() const;
     bool autoSize_ = true;
     int captionSets_ = 0;
     int captionChanges_ = 0;
+    // The shown text is worked out again only when the text, the width or the font changed.
+    mutable QString shown_;
+    mutable QString shownFor_;
+    mutable int shownWidth_ = -1;
+    mutable QFont shownFont_;
 };
 
 class TButton : public QPushButton, public TControl {
@@ -204,6 +216,7 @@ class TComboBox : public QComboBox, public TControl {
     void SetItemIndex(int index);  // raises no OnChange
     AnsiString Text() const;
     TNotifyEvent OnChange;  // the operator's choice or typing only
+    void showPopup() override;
 };
 
 // OnClick runs whenever the checked state changes, also when the program sets it; setting

@@ -2,7 +2,10 @@
 #include "Dialogs.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QStringList>
+#include <QTreeView>
+#include <utility>
 
 #include "Forms.h"
 #include "ModalSeamsDetail.h"
@@ -19,6 +22,28 @@ std::vector<AnsiString> Split(const AnsiString& text, char separator) {
             return parts;
         }
         start = end + 1;
+    }
+}
+
+// Room for the name, size, type and date columns of ordinary names, each shown whole.
+constexpr int kDialogWidth = 820;
+constexpr int kDialogHeight = 480;
+constexpr int kNameColumn = 300;
+constexpr int kSizeColumn = 110;
+constexpr int kTypeColumn = 120;
+
+// Opens in detail view, large enough that no column of an ordinary entry is cut.
+void ShowColumnsWhole(QFileDialog& dialog) {
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(kDialogWidth, kDialogHeight);
+    if (auto* files = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(true);
+        header->setMinimumSectionSize(kSizeColumn / 2);
+        for (const auto& [column, width] :
+             {std::pair{0, kNameColumn}, {1, kSizeColumn}, {2, kTypeColumn}}) {
+            header->resizeSection(column, width);
+        }
     }
 }
 
@@ -64,6 +89,7 @@ bool TFileDialog::Execute() {
         dialog.setNameFilters(filters);
     }
     dialog.setDefaultSuffix(ToQString(DefaultExt));
+    ShowColumnsWhole(dialog);
     if (!FileName.empty()) {
         dialog.selectFile(ToQString(FileName));
     }

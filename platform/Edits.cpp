@@ -1,4 +1,5 @@
 // Text controls: edits, memos and combo boxes.
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr int kQtNoLimit = 32767;  // QLineEdit's own default limit
+constexpr int kRowMargin = 3;      // above and below the text of each row of a drop-down list
 
 }  // namespace
 
@@ -117,6 +119,16 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), TControl(this) {
     QObject::connect(this, &QComboBox::activated, this, [this] { CallEvent(OnChange, this); });
     QObject::connect(lineEdit(), &QLineEdit::textEdited, this,
                      [this] { CallEvent(OnChange, this); });
+}
+
+// Each row of the list is as high as the box's font needs, with a margin above and below, so
+// that no row's text touches the list's border or the next row.
+void TComboBox::showPopup() {
+    const QSize row(0, fontMetrics().height() + 2 * kRowMargin);
+    for (int index = 0; index < count(); ++index) {
+        setItemData(index, row, Qt::SizeHintRole);
+    }
+    QComboBox::showPopup();
 }
 
 void TComboBox::AddItem(const AnsiString& text) {

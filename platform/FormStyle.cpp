@@ -11,7 +11,9 @@ namespace {
 constexpr int kCaptionIndent = 8;  // from the group box's left edge to its caption
 constexpr int kCaptionGap = 2;     // between the caption and the frame line on either side
 constexpr int kFrameLine = 2;      // an etched line: a dark and a light one
+constexpr int kCaptionMargin = 2;  // between a button's caption and its frame, on either side
 constexpr char kDefaultPasswordChar = '*';
+constexpr QRgb kFaceColour = qRgb(239, 239, 239);    // as clBtnFace
 constexpr QRgb kDisabledText = qRgb(128, 128, 128);  // the text of every disabled control
 
 bool Titled(const QStyleOptionGroupBox& box) {
@@ -44,11 +46,27 @@ bool IsLabel(QStyle::ControlElement element) {
            element == QStyle::CE_CheckBoxLabel || element == QStyle::CE_RadioButtonLabel;
 }
 
+void KeepShownText(const QWidget* widget, const QString& text) {
+    if (widget != nullptr && widget->property(FormStyle::kShownTextProperty).toString() != text) {
+        const_cast<QWidget*>(widget)->setProperty(FormStyle::kShownTextProperty, text);
+    }
+}
+
 }  // namespace
+
+QString ElidedToFit(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) {
+        return text;
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
 
 FormStyle::FormStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 QPalette FormStyle::WithDisabledText(QPalette palette) {
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) {
+        palette.setColor(role, QColor(kFaceColour));
+    }
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         palette.setColor(QPalette::Disabled, role, QColor(kDisabledText));
@@ -62,6 +80,9 @@ int FormStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidg
         const QVariant own =
             widget != nullptr ? widget->property(kPasswordCharProperty) : QVariant();
         return own.isValid() ? own.toInt() : kDefaultPasswordChar;
+    }
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) {
+        return 0;  // the buttons of boxes and dialogs show their texts only
     }
     return QProxyStyle::styleHint(hint, option, widget, data);
 }
@@ -100,6 +121,8 @@ void FormStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         QStyleOptionFrame frame;
         frame.QStyleOption::operator=(*box);
         frame.rect = FrameRect(*box);
+        // One etched frame for every group box: a disabled one keeps its dark line.
+        frame.palette.setCurrentColorGroup(QPalette::Active);
         drawPrimitive(PE_FrameGroupBox, &frame, painter, widget);
         painter->restore();
     }
@@ -112,25 +135,56 @@ void FormStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     }
 }
 
+// A tab page shows the face colour inside its frame, as the window does around it.
 void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                               QPainter* painter, const QWidget* widget) const {
     if (element == PE_FrameGroupBox) {
         qDrawShadeRect(painter, option->rect, option->palette, true, 1, 0);
         return;
     }
+    if (element == PE_FrameTabWidget) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        painter->fillRect(
+            option->rect.adjusted(kFrameLine, kFrameLine, -kFrameLine - 1, -kFrameLine - 1),
+            option->palette.window());
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-// A caption wider than its button is cut at the button's text area, never drawn over the
-// button's frame or beyond it.
+// A caption too wide for its button ends in "…", 2 pixels inside the button's text area on
+// either side, never drawn over the button's frame or beyond it. The caption as drawn is kept
+// on the widget.
 void FormStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const {
+    if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+        element == CE_TabBarTabShape && tab != nullptr) {
+        // The tab of the page shown takes the page's face colour.
+        QStyleOptionTab faced = *tab;
+        faced.features &= ~QStyleOptionTab::HasFrame;
+        QProxyStyle::drawControl(element, &faced, painter, widget);
+        return;
+    }
     if (!IsLabel(element)) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
     painter->save();
     painter->setClipRect(option->rect, Qt::IntersectClip);
-    QProxyStyle::drawControl(element, option, painter, widget);
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+        QStyleOptionButton shown = *button;
+        shown.text = ElidedToFit(button->text, button->fontMetrics,
+                                 button->rect.width() - 2 * kCaptionMargin);
+        KeepShownText(widget, shown.text);
+        QProxyStyle::drawControl(element, &shown, painter, widget);
+    } else if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+        QStyleOptionToolButton shown = *tool;
+        shown.text =
+            ElidedToFit(tool->text, tool->fontMetrics, tool->rect.width() - 2 * kCaptionMargin);
+        KeepShownText(widget, shown.text);
+        QProxyStyle::drawControl(element, &shown, painter, widget);
+    } else {
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
     painter->restore();
 }

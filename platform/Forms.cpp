@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include "Menus.h"
 #include "ModalSeamsDetail.h"
@@ -78,17 +79,50 @@ void TForm::CenterOnScreen() {
     centred_ = true;
 }
 
+// The window that a modal form belongs to: the window of its owner, or else the main window.
+QWidget* TForm::DialogOwner() {
+    if (parentWidget() != nullptr) {
+        return parentWidget()->window();
+    }
+    TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+    return main != this ? main : nullptr;
+}
+
+// A modal form keeps the size of its description, is transient for the window it belongs to
+// (so the window manager keeps it above that window) and stands in that window's middle.
+bool TForm::BelongToOwner() {
+    SetFixedBorder();
+    QWidget* owner = DialogOwner();
+    if (owner == nullptr || !owner->isVisible()) {
+        return false;
+    }
+    winId();
+    windowHandle()->setTransientParent(owner->windowHandle());
+    PlaceInMiddleOf(owner->frameGeometry());
+    return true;
+}
+
+void TForm::Place() {
+    if (modal_ && BelongToOwner()) {
+        return;
+    }
+    PlaceCentred();
+}
+
 // Places a centred form in the middle of its screen's free area, frame and all.
 void TForm::PlaceCentred() {
     if (!centred_ || screen() == nullptr) {
         return;
     }
+    PlaceInMiddleOf(screen()->availableGeometry());
+}
+
+void TForm::PlaceInMiddleOf(const QRect& area) {
     // The menu bar and the frame are part of the window: the layout is settled and the
     // window made first, so that both count.
     layout()->activate();
     resize(size().expandedTo(sizeHint()));
     winId();
-    const QRect area = screen()->availableGeometry();
     const QSize frame = frameGeometry().size().expandedTo(size());
     move(area.x() + (area.width() - frame.width()) / 2,
          area.y() + (area.height() - frame.height()) / 2);
@@ -107,7 +141,7 @@ void TForm::SetMenu(TMainMenu* menu) {
 }
 
 void TForm::Show() {
-    PlaceCentred();
+    Place();
     SetVisible(true);
     raise();
     activateWindow();
@@ -153,7 +187,7 @@ void TForm::RunModalLoop() {
 
 // The queued action plays the operator; what it leaves open is closed as by the close box.
 void TForm::RunScriptedModal() {
-    PlaceCentred();
+    Place();
     SetVisible(true);  // no focus request: nothing may arrive after the run has ended
     if (auto action = TestSeamsDetail::TakeModalAction()) {
         Application->RunHandler([&] { action(*this); });

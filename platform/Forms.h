@@ -40,6 +40,8 @@ class TForm : public QMainWindow, public TControl {
     // Runs a nested event loop until the form closes: by a button with a modal result, by
     // SetModalResult, by Close() or by the close box. Timer ticks and socket events go on
     // being handled meanwhile. Returns the modal result (mrCancel for the close box and Close).
+    // A modal form belongs to the window of its owner, or else to the main window: transient
+    // for it, in its middle, with the fixed size of its description.
     int ShowModal();
     bool Modal() const { return modal_; }
     TModalResult ModalResult() const { return modalResult_; }
@@ -69,7 +71,11 @@ class TForm : public QMainWindow, public TControl {
     void CloseModeless();
     void RunModalLoop();
     void RunScriptedModal();
+    QWidget* DialogOwner();
+    bool BelongToOwner();  // false when the form has no shown window to belong to
+    void Place();
     void PlaceCentred();
+    void PlaceInMiddleOf(const QRect& area);
 
     QWidget* client_;
     TMainMenu* menu_ = nullptr;
@@ -135,6 +141,8 @@ class TApplication : public TObject {
     // Calls a handler; whatever it throws is shown through HandleException.
     void RunHandler(const std::function<void()>& handler);
 
+    // A modal box owned by the modal form open on top, or else by the main window, centred on
+    // it and of a fixed size; its buttons show their texts only.
     int MessageBox(const AnsiString& text, const AnsiString& caption, int flags);
 
     // Destroys the forms the application owns, the main window last.
@@ -159,6 +167,7 @@ class TApplication : public TObject {
     // Modal runs nest; a null entry stands for a message box or a file dialog.
     void EnterModal(TForm* form);
     void LeaveModal();
+    QWidget* BoxOwner() const;
 
     class QtApp;
     QtApp* qt_ = nullptr;

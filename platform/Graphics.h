@@ -25,9 +25,11 @@ constexpr TColor clMoneyGreen = RGBColor(192, 220, 192);
 constexpr TColor clSkyBlue = RGBColor(166, 202, 240);
 constexpr TColor clLightGrey = RGBColor(212, 208, 200);
 constexpr TColor clWhite = RGBColor(255, 255, 255);
-constexpr TColor clWindow = clWhite;       // background of an edit that takes input
-constexpr TColor clMenuBar = clLightGrey;  // background of a read-only edit
-constexpr TColor clBtnFace = clLightGrey;
+// The face colour of every window, tab page and panel, and of the controls given it: the
+// light grey of the forms' own look, one value everywhere.
+constexpr TColor clBtnFace = RGBColor(239, 239, 239);
+constexpr TColor clWindow = clWhite;     // background of an edit that takes input
+constexpr TColor clMenuBar = clBtnFace;  // a read-only edit: the face within its sunken frame
 // "Use the control's default" in the setters below.
 constexpr TColor clDefault = 0xFF000000u;
 

@@ -22,6 +22,7 @@ constexpr int kToolButtonTop = 16;
 constexpr int kHiddenButtonTop = 640;  // below the client area: never seen
 constexpr int kStationButtonGroup = 1;
 constexpr int kMaxStationNameChars = 8;
+constexpr int kStationListTop = 8;  // the station list stands this far down on its page
 
 const TFont kWindowFont{"MS Sans Serif", 0, 8};
 
@@ -98,6 +99,7 @@ void TFormLanMain::BuildPages() {
     pgBoardSet = new TTabSheet(Page1, "Board Status");
     // The station list page comes first: building it reads the station list file.
     FrameClientStatus = new TFrameClientStatus(pgTcpip);
+    FrameClientStatus->SetPosition(0, kStationListTop);
     LaySettingsOnStationList();
     TfmPortScr = new TFramePortScr(pgPortScr);
     LaySettingsOnPortPage();
@@ -152,7 +154,7 @@ void TFormLanMain::BuildSideControls() {
     Label16 = new TLabel(Client(), "Module:");
     Label16->SetPosition(664, 87);
     Label16->SetFont(ColouredFont(clGreen));
-    Label16->SetColor(clLightGrey);
+    Label16->SetColor(clBtnFace);
     cmModule = new TComboBox(Client());
     cmModule->SetBounds(720, 82, 81, 24);
     cmModule->SetFont(TFont{"MS Sans Serif", 0, 12});

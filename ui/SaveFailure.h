@@ -6,6 +6,7 @@
 #include "FileSave.h"
 
 // Whether `result` is a save; when not, first an error box "Cannot save <path>!!" with the
-// reason on a second line. The file keeps what it held before.
+// reason on a second line, the path made whole from the current folder when it names none.
+// The file keeps what it held before.
 //   TellIfNotSaved(path, WriteSysInfo(path, ModuleType));
 bool TellIfNotSaved(const AnsiString& path, const FileSaveResult& result);

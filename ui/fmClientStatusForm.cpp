@@ -55,7 +55,7 @@ void TFrameClientStatus::BuildForm() {
                  {"Port:", 352, 49, 40}};
     for (const auto& head : heads) {
         TLabel* label = MakeLabel(this, head.caption, head.left, head.top, head.width, clGreen);
-        label->SetColor(clLightGrey);
+        label->SetColor(clBtnFace);
     }
     Label17 = MakeLabel(this, "Server", 427, 50, 60, clRed);
 

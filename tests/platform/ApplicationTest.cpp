@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -318,3 +319,58 @@ TEST(ApplicationThreads, PaintingStartsAtMostOneHelperThread) {
 }
 
 }  // namespace
+
+// Every message box belongs to the main window: owned by it, transient for it, centred on it,
+// of a fixed size, with buttons that show their texts only; one opened over a modal form
+// belongs to that form.
+TEST_F(ApplicationRun, MessageBoxesBelongToTheMainWindowAndShowTextButtons) {
+    CountingForm* main = nullptr;
+    Application->CreateForm(main);
+    main->Show();
+    RealModals real;
+    struct Seen {
+        QWidget* parent = nullptr;
+        QWindow* transient = nullptr;
+        bool fixed = false;
+        QPoint centre;
+        std::vector<std::string> buttons;
+        int icons = 0;
+    };
+    const auto look = [](Seen& seen) {
+        WhenModalOpens([&seen](QWidget& modal) {
+            auto& box = dynamic_cast<QMessageBox&>(modal);
+            seen.parent = box.parentWidget();
+            seen.transient = box.windowHandle()->transientParent();
+            seen.fixed = box.minimumSize() == box.maximumSize();
+            seen.centre = box.frameGeometry().center();
+            for (QAbstractButton* button : box.buttons()) {
+                seen.buttons.push_back(button->text().toStdString());
+                seen.icons += button->icon().isNull() ? 0 : 1;
+            }
+            box.reject();
+        });
+    };
+    for (const int flags : {MB_OK | MB_ICONERROR, MB_YESNO, MB_OKCANCEL}) {
+        SCOPED_TRACE(flags);
+        Seen seen;
+        look(seen);
+        Application->MessageBox("Cannot save /a/folder/NetCfg.cfg!!", "Error", flags);
+        EXPECT_EQ(seen.parent, main);
+        EXPECT_EQ(seen.transient, main->windowHandle());
+        EXPECT_TRUE(seen.fixed);
+        EXPECT_LE((seen.centre - main->frameGeometry().center()).manhattanLength(), 4);
+        EXPECT_FALSE(seen.buttons.empty());
+        EXPECT_EQ(seen.icons, 0);
+    }
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
+
+    CountingForm dialog(main);
+    Seen overDialog;
+    WhenModalOpens([&](QWidget&) {
+        look(overDialog);
+        ShowMessage("Password is error!!");
+        dialog.Close();
+    });
+    dialog.ShowModal();
+    EXPECT_EQ(overDialog.parent, &dialog);
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QTreeView>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -10,6 +13,7 @@
 #include "Dialogs.h"
 #include "RealModals.h"
 #include "TestSeams.h"
+#include "Wait.h"
 
 namespace {
 
@@ -109,6 +113,33 @@ TEST_F(RealFileDialogs, SaveAddsTheDefaultExtensionAndDoesNotAskAboutAnExistingF
     EXPECT_EQ(std::filesystem::path(dialog.FileName).filename(), "board.dat");
     EXPECT_EQ(std::filesystem::path(dialog.FileName).parent_path(),
               std::filesystem::canonical(folder));
+}
+
+// Name, size, type and date of an ordinary entry show whole in their columns.
+TEST_F(RealFileDialogs, OpenLargeEnoughForEveryColumnWhole) {
+    RealModals real;
+    { std::ofstream((folder / "board-settings.dat").string()) << std::string(2920, 'x'); }
+    TOpenDialog dialog;
+    dialog.InitialDir = folder.string();
+    std::vector<std::string> cut;
+    WhenModalOpens([&](QWidget& modal) {
+        auto* files = modal.findChild<QTreeView*>();
+        ASSERT_NE(files, nullptr);
+        EXPECT_TRUE(WaitUntil([&] { return files->model()->rowCount(files->rootIndex()) > 0; }));
+        const QModelIndex row = files->model()->index(0, 0, files->rootIndex());
+        for (int column = 0; column < 4; ++column) {
+            const QModelIndex cell = row.siblingAtColumn(column);
+            const QString text = cell.data().toString();
+            const int needed = files->fontMetrics().horizontalAdvance(text) + 24;
+            if (needed > files->header()->sectionSize(column)) {
+                cut.push_back(text.toStdString());
+            }
+        }
+        static_cast<QFileDialog&>(modal).reject();
+    });
+    dialog.Execute();
+    EXPECT_TRUE(cut.empty()) << cut.size() << " cut, first \"" << (cut.empty() ? "" : cut[0])
+                             << "\"";
 }
 
 TEST_F(RealFileDialogs, CancelChoosesNothing) {

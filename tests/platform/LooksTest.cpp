@@ -4,6 +4,7 @@
 // is up; each edit shows its own password character.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QRadioButton>
 #include <functional>
@@ -146,6 +147,50 @@ TEST_F(LooksTest, SpeedButtonThatIsDownLooksDown) {
     down->SetDown(true);
     ASSERT_FALSE(up->Down());
     EXPECT_NE(Drawn(up), Drawn(down));
+}
+
+// Group boxes and radio groups, enabled or disabled, on a panel of their own colour, draw the
+// same etched frame: a dark line and a light one.
+TEST_F(LooksTest, EveryGroupBoxHasTheSameEtchedFrame) {
+    auto* panel = new TPanel(form->Client());
+    panel->SetBounds(0, 0, 300, 120);
+    panel->SetColor(clSilver);
+    std::vector<QImage> frames;
+    for (const bool enabled : {true, false}) {
+        for (TControl* box :
+             std::initializer_list<TControl*>{new TGroupBox(panel), new TRadioGroup(panel)}) {
+            box->SetBounds(10, 10, 31, 73);
+            box->SetEnabled(enabled);
+            frames.push_back(Drawn(box->Widget()).copy(0, 30, 2, 1));
+        }
+    }
+    const QImage& first = frames.front();
+    EXPECT_GT(qGray(first.pixel(1, 0)) - qGray(first.pixel(0, 0)), 60) << "dark, then light";
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i], first) << "frame " << i;
+    }
+}
+
+// The drop-down list of a combo box gives each row the height of its 16-pixel font and a
+// margin, so the first row's text stands clear of the list's border.
+TEST_F(LooksTest, ComboBoxListGivesEachRowItsHeightAndAMargin) {
+    auto* combo = new TComboBox(form->Client());
+    combo->SetBounds(10, 10, 81, 24);
+    TFont font;
+    font.PixelHeight = 16;
+    combo->SetFont(font);
+    for (const char* item : {"8 Port", "16 Port", "24 Port"}) {
+        combo->AddItem(item);
+    }
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    const int textHeight = QFontMetrics(combo->font()).height();
+    for (int row = 0; row < 3; ++row) {
+        const QRect shown = list->visualRect(list->model()->index(row, 0));
+        EXPECT_GE(shown.height(), textHeight + 4) << "row " << row;
+    }
+    EXPECT_GE(list->height(), 3 * (textHeight + 4));
+    combo->hidePopup();
 }
 
 TEST_F(LooksTest, PasswordEditShowsItsOwnCharacter) {

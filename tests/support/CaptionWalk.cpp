@@ -13,26 +13,42 @@
 #include <sstream>
 
 #include "Controls.h"
+#include "FormStyle.h"
 
 namespace {
 
 // QLineEdit keeps this much room between its frame and its text on either side.
 constexpr int kLineEditTextMargin = 2;
 
-// A text and the area its control draws it in, in the control's pixels.
+// No text comes closer than this to a neighbouring control.
+constexpr int kNeighbourGap = 2;
+const QChar kEllipsis(0x2026);
+
+// A text, the area its control draws it in, in the control's pixels, and the text as drawn.
 struct Placed {
     QString text;
     QRect area;
     Qt::Alignment align;
+    QString shown;
 };
 
 std::vector<Placed> LabelText(const QLabel& label) {
     if (label.text().isEmpty() || !label.pixmap().isNull()) {
         return {};
     }
-    return {{label.text(), label.contentsRect(), label.alignment()}};
+    const auto* own = dynamic_cast<const TLabel*>(&label);
+    const QString shown = own != nullptr ? own->ShownText() : label.text();
+    return {{label.text(), label.contentsRect(), label.alignment(), shown}};
 }
 
+// The caption as the style last drew it on `button`, drawn now.
+QString DrawnCaption(const QAbstractButton& button) {
+    const_cast<QAbstractButton&>(button).grab();
+    const QVariant drawn = button.property(FormStyle::kShownTextProperty);
+    return drawn.isValid() ? drawn.toString() : button.text();
+}
+
+// A push button's caption keeps 2 pixels from the edges of its contents on either side.
 std::vector<Placed> PushButtonText(const QPushButton& button) {
     QStyleOptionButton option;
     option.initFrom(&button);
@@ -45,10 +61,12 @@ std::vector<Placed> PushButtonText(const QPushButton& button) {
     }
     const QRect area =
         button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-    return {{button.text(), area, Qt::AlignCenter}};
+    return {{button.text(), area.adjusted(kNeighbourGap, 0, -kNeighbourGap, 0), Qt::AlignCenter,
+             DrawnCaption(button)}};
 }
 
-// The label of a tool button lies inside its frame, as the style draws it.
+// The label of a tool button lies inside its frame, as the style draws it; a caption keeps 2
+// pixels from the frame on either side, as from a neighbour.
 std::vector<Placed> ToolButtonText(const QToolButton& button) {
     QStyleOptionToolButton option;
     option.initFrom(&button);
@@ -58,8 +76,8 @@ std::vector<Placed> ToolButtonText(const QToolButton& button) {
     const int frame = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
     const QRect area =
         style.subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, &button)
-            .adjusted(frame, frame, -frame, -frame);
-    return {{button.text(), area, Qt::AlignCenter}};
+            .adjusted(frame + kNeighbourGap, frame, -frame - kNeighbourGap, -frame);
+    return {{button.text(), area, Qt::AlignCenter, DrawnCaption(button)}};
 }
 
 std::vector<Placed> ChoiceText(const QAbstractButton& button, QStyle::SubElement contents) {
@@ -70,7 +88,7 @@ std::vector<Placed> ChoiceText(const QAbstractButton& button, QStyle::SubElement
     option.initFrom(&button);
     option.text = button.text();
     const QRect area = button.style()->subElementRect(contents, &option, &button);
-    return {{button.text(), area, Qt::AlignLeft | Qt::AlignVCenter}};
+    return {{button.text(), area, Qt::AlignLeft | Qt::AlignVCenter, DrawnCaption(button)}};
 }
 
 QStyleOptionGroupBox GroupBoxOption(const QGroupBox& box) {
@@ -89,7 +107,7 @@ std::vector<Placed> GroupBoxText(const QGroupBox& box) {
     const QStyleOptionGroupBox option = GroupBoxOption(box);
     const QRect area =
         box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
-    return {{box.title(), area, Qt::AlignCenter}};
+    return {{box.title(), area, Qt::AlignCenter, box.title()}};
 }
 
 std::vector<Placed> TabTexts(const QTabBar& bar) {
@@ -97,8 +115,8 @@ std::vector<Placed> TabTexts(const QTabBar& bar) {
     const int space = bar.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &bar) / 2;
     for (int i = 0; i < bar.count(); ++i) {
         if (bar.isTabVisible(i)) {
-            texts.push_back(
-                {bar.tabText(i), bar.tabRect(i).adjusted(space, 0, -space, 0), Qt::AlignCenter});
+            texts.push_back({bar.tabText(i), bar.tabRect(i).adjusted(space, 0, -space, 0),
+                             Qt::AlignCenter, bar.tabText(i)});
         }
     }
     return texts;
@@ -118,7 +136,7 @@ std::vector<Placed> LineEditText(const QLineEdit& edit) {
                            ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
                            .adjusted(margins.left() + kLineEditTextMargin, margins.top(),
                                      -margins.right() - kLineEditTextMargin, -margins.bottom());
-    return {{edit.displayText(), area, Qt::AlignLeft | Qt::AlignVCenter}};
+    return {{edit.displayText(), area, Qt::AlignLeft | Qt::AlignVCenter, edit.displayText()}};
 }
 
 std::vector<Placed> TextsOf(const QWidget& control) {
@@ -237,24 +255,32 @@ void CaptionWalk::CheckControl(const QWidget& window, const QWidget& control,
     const QRect shown = ShownPart(window, control);
     for (const Placed& placed : TextsOf(control)) {
         const QFontMetrics metrics(control.font());
-        const QSize needed(metrics.horizontalAdvance(placed.text), metrics.height());
+        const QSize needed(metrics.horizontalAdvance(placed.shown), metrics.height());
         const QRect drawn =
             InWindow(window, control,
                      QStyle::alignedRect(Qt::LeftToRight, placed.align, needed, placed.area));
         const std::string where = scene + ": " + NameOf(&control) + " " + Quoted(placed.text);
+        if (placed.shown != placed.text && (!placed.shown.endsWith(kEllipsis) ||
+                                            !placed.text.startsWith(placed.shown.chopped(1)))) {
+            faults_.push_back(where + " is shown as " + Quoted(placed.shown) +
+                              ", not cut visibly with \"…\"");
+        }
         if (!mayCut &&
             (needed.width() > placed.area.width() || needed.height() > placed.area.height())) {
-            faults_.push_back(where + " needs " + Size(needed) + " in " + Size(placed.area.size()));
+            faults_.push_back(where + " shown as " + Quoted(placed.shown) + " needs " +
+                              Size(needed) + " in " + Size(placed.area.size()));
         } else if (!mayCut && !shown.contains(drawn)) {
             faults_.push_back(where + " is cut by its parents: shown " + Size(shown.size()) +
                               " at " + std::to_string(shown.x()) + "," + std::to_string(shown.y()) +
                               ", drawn at " + std::to_string(drawn.x()) + "," +
                               std::to_string(drawn.y()));
         }
-        texts.push_back({&control, placed.text, drawn & own & shown});
+        texts.push_back({&control, placed.shown, mayCut ? drawn & own & shown : drawn});
     }
 }
 
+// A text never runs over a control beside it and keeps kNeighbourGap pixels from the texts of
+// the controls beside it.
 void CaptionWalk::CheckOverlaps(const QWidget& window, const std::vector<Text>& texts,
                                 const std::string& scene) {
     for (const Text& text : texts) {
@@ -270,6 +296,16 @@ void CaptionWalk::CheckOverlaps(const QWidget& window, const std::vector<Text>& 
             if (text.drawn.intersects(InWindow(window, *sibling, sibling->rect()))) {
                 faults_.push_back(scene + ": " + NameOf(text.control) + " " + Quoted(text.text) +
                                   " runs over " + NameOf(sibling));
+            }
+        }
+        const QRect reach =
+            text.drawn.adjusted(-kNeighbourGap, -kNeighbourGap, kNeighbourGap, kNeighbourGap);
+        for (const Text& other : texts) {
+            if (other.control != text.control && other.control->parentWidget() == parent &&
+                &other < &text && reach.intersects(other.drawn)) {
+                faults_.push_back(scene + ": " + NameOf(text.control) + " " + Quoted(text.text) +
+                                  " comes closer than " + std::to_string(kNeighbourGap) +
+                                  " px to " + NameOf(other.control) + " " + Quoted(other.text));
             }
         }
     }

@@ -1,7 +1,9 @@
 // Walks a window's visible controls and collects every text that does not show whole: a text
 // whose advance in its font is wider (or whose line is taller) than its control's text area,
-// one that reaches beyond what the control's parents let show, and one that runs over a
-// visible sibling control. Each fault names the control, the scene and the sizes.
+// one that reaches beyond what the control's parents let show, one that is cut without ending
+// in "…", and one that comes closer than 2 pixels to a visible sibling control. A text too
+// long for its control must be shown cut visibly: as much of it as fits, then "…". Each
+// fault names the control, the scene and the sizes.
 #pragma once
 
 #include <QRect>
@@ -18,8 +20,8 @@ class CaptionWalk {
     // The name that faults give `control`; an unnamed control is named by its kind, its text
     // and its place among its parents.
     void Name(const QWidget* control, const std::string& name);
-    // Texts wider than `control` can ever be, for the fixed geometry of its form: it may cut
-    // them at its own edge, but never run over a neighbour.
+    // Texts wider than the edit `control` can ever be, for the fixed geometry of its form: it
+    // shows their start and scrolls, but never comes near a neighbour.
     void AllowCut(const QWidget* control);
     void ForgetCuts() { cuts_.clear(); }
 
@@ -34,7 +36,7 @@ class CaptionWalk {
     struct Text {
         const QWidget* control;
         QString text;
-        QRect drawn;  // where the text is drawn, in the window's pixels, cut at its control
+        QRect drawn;  // where the text is drawn, in the window's pixels; an edit's cut at its edge
     };
     void CheckControl(const QWidget& window, const QWidget& control, const std::string& scene,
                       std::vector<Text>& texts);

@@ -121,7 +121,7 @@ std::vector<Writer> FileWritersTest::Writers(const std::string& folder) {
     const std::string settingsBefore = "# installed\ndefault_password = old1\n";
     return {
         {"NetCfg.cfg on View", "NetCfg.cfg", StationList("OldStationName") + "# more\r\n",
-         StationList("North"), "Cannot save NetCfg.cfg!!\n", kOldMode,
+         StationList("North"), "Cannot save " + folder + "/NetCfg.cfg!!\n", kOldMode,
          [](FileWritersTest& t) -> Save {
              TFrameClientStatus& page = t.BuildPage();
              page.bnEditClick(page.bnEdit);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QWindow>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,10 @@ namespace formwalk {
 // Names as the operator may type them (at most 8 characters), the longest first in each kind.
 inline const std::vector<std::string> kTypedNames = {"", "STATION8", "ABCDEFGH", "Station8",
                                                      "88888888"};
-// Names no 73-pixel button can hold: eight of the widest capital, and the longest that a
-// station list line can carry. They are cut at their button and their edit.
-inline const std::vector<std::string> kOverlongNames = {"WWWWWWWW", std::string(70, 'N')};
+// Names no 73-pixel button can hold: eight of the wide capitals, and the longest that a station
+// list line can carry. Their buttons show them cut with "…"; their edits show their start.
+inline const std::vector<std::string> kOverlongNames = {"MMMMMMMM", "WWWWWWWW",
+                                                        std::string(70, 'N')};
 inline const char* const kLongestAddress = "255.255.255.255";
 inline const char* const kLongestPort = "65535";
 constexpr int kClassCodes = 10;  // 0..8 and one beyond the table
@@ -96,9 +99,8 @@ inline void WalkStationList(CaptionWalk& walk, TFormLanMain& w) {
         w.bnLanSec[0]->SetDown(true);
         walk.Check(w, "station list, name \"" + name + "\"");
     }
-    for (std::size_t i = 0; i < w.bnLanSec.size(); ++i) {
-        walk.AllowCut(w.bnLanSec[i]);
-        walk.AllowCut(w.FrameClientStatus->NameEd[i]);
+    for (TEdit* name : w.FrameClientStatus->NameEd) {
+        walk.AllowCut(name);
     }
     for (const std::string& name : kOverlongNames) {
         ShowNames(w, name);
@@ -108,25 +110,21 @@ inline void WalkStationList(CaptionWalk& walk, TFormLanMain& w) {
     ShowNames(w, "");
 }
 
-// The port status page for each module type, with each class and detection text in turn.
+// The port status page for each module type, with each class and detection text in turn;
+// "Undefined Class 0" is wider than its column and shows cut with "…".
 inline void WalkPortPage(CaptionWalk& walk, TFormLanMain& w) {
     TFramePortScr& port = *w.TfmPortScr;
     w.Page1->SetActivePageIndex(w.pgPortScr->PageIndex());
     walk.Check(w, "port page, form captions");
-    const int undefinedClass0 = 5;
     for (int type = 1; type <= 3; ++type) {
         port.SetModuleType(type);
         for (int code = 0; code < kClassCodes; ++code) {
             for (int p = 0; p < kPorts; ++p) {
                 port.SetClassText(p, code);
                 port.SetDetectText(p, code);
-                if (code == undefinedClass0) {
-                    walk.AllowCut(port.ClassLbl[static_cast<std::size_t>(p)]);
-                }
             }
             walk.Check(w, "port page, module type " + std::to_string(type) + ", code " +
                               std::to_string(code));
-            walk.ForgetCuts();
         }
     }
 }
@@ -175,6 +173,37 @@ inline void WalkDialogs(CaptionWalk& walk, TFormLanMain& w) {
     w.Login1Click(&w);
     QueueWalk(walk, "password dialog");
     w.ModifyPSW1Click(&w);
+}
+
+// What keeps `dialog` from belonging to `main`: it must be owned by it, transient for it (the
+// window manager keeps it above), centred on it within a pixel or two, and of a fixed size.
+// Empty when it belongs.
+inline std::string BelongingFaults(const QWidget& dialog, const QWidget& main) {
+    std::string faults;
+    if (dialog.parentWidget() != &main) {
+        faults += "not owned by the main window; ";
+    }
+    if (dialog.windowHandle() == nullptr || main.windowHandle() == nullptr ||
+        dialog.windowHandle()->transientParent() != main.windowHandle()) {
+        faults += "not transient for the main window; ";
+    }
+    if (dialog.minimumSize() != dialog.maximumSize()) {
+        faults += "resizable from " + std::to_string(dialog.minimumWidth()) + "x" +
+                  std::to_string(dialog.minimumHeight()) + "; ";
+    }
+    const QPoint off = dialog.frameGeometry().center() - main.frameGeometry().center();
+    if (std::abs(off.x()) > 2 || std::abs(off.y()) > 2) {
+        faults += "centre off the main window's by " + std::to_string(off.x()) + "," +
+                  std::to_string(off.y()) + "; ";
+    }
+    return faults;
+}
+
+// Puts into `faults` what keeps the next modal form from belonging to `main`.
+inline void QueueBelongingCheck(std::string& faults, const QWidget& main) {
+    faults = "not opened";
+    TestSeams::QueueModalAction(
+        [&faults, &main](TForm& form) { faults = BelongingFaults(form, main); });
 }
 
 // A message box as the program shows one: its text must show whole.

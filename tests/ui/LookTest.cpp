@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <memory>
 
 #include "FormWalk.h"
@@ -66,6 +67,55 @@ TEST_F(LookTest, PasswordEditsShowEachCharacterAsAStar) {
     EXPECT_EQ(shown, (std::vector<std::string>{"*****", "", ""})) << "the stored \"opera\"";
 }
 
+TEST_F(LookTest, DialogsBelongToTheMainWindow) {
+    TFormLanMain& w = Open();
+    w.Show();
+    std::string login;
+    formwalk::QueueBelongingCheck(login, w);
+    w.Login1Click(&w);
+    EXPECT_EQ(login, "") << "Login Menu";
+    std::string password;
+    formwalk::QueueBelongingCheck(password, w);
+    w.ModifyPSW1Click(&w);
+    EXPECT_EQ(password, "") << "Password Edition";
+}
+
+// The window, the tab page, the tab of the page shown and every control that the forms give the
+// face colour show one and the same colour; a read-only edit shows it within its sunken frame.
+TEST_F(LookTest, OneFaceColourForWindowPagesAndControls) {
+    TFormLanMain& w = Open();
+    w.Show();
+    QueueLogin(kPassword);
+    w.Login1Click(&w);
+    TFrameClientStatus& list = *w.FrameClientStatus;
+    const QImage shown = w.grab().toImage();
+    const auto at = [&](const QWidget* control, QPoint point) {
+        return QColor(shown.pixel(control->mapTo(&w, point))).name().toStdString();
+    };
+    const std::string face = at(w.Client(), QPoint(660, 2));
+    EXPECT_EQ(face, "#efefef") << "the window";
+    QLabel* station = LabelWithText(list, "Station:");
+    ASSERT_NE(station, nullptr);
+    const QTabBar* tabs = w.Page1->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    const QRect tab = tabs->tabRect(tabs->currentIndex());
+    const struct {
+        const char* name;
+        const QWidget* control;
+        QPoint point;
+    } faced[] = {
+        {"tab page", w.pgTcpip, QPoint(600, 300)},
+        {"tab page under the list", w.pgTcpip, QPoint(10, 4)},
+        {"tab of the page shown, where it joins the page", tabs, tab.bottomLeft() + QPoint(8, 0)},
+        {"Module:", w.Label16, QPoint(w.Label16->width() - 1, 0)},
+        {"Station:", station, QPoint(station->width() - 1, 0)},
+        {"read-only name edit", list.NameEd[0], QPoint(list.NameEd[0]->width() - 6, 10)},
+    };
+    for (const auto& control : faced) {
+        EXPECT_EQ(at(control.control, control.point), face) << control.name;
+    }
+}
+
 TEST_F(LookTest, MainWindowIsCentredWithItsMenuBar) {
     TFormLanMain& w = Open();
     w.Show();
@@ -78,6 +128,8 @@ TEST_F(LookTest, MainWindowIsCentredWithItsMenuBar) {
         << area.bottom();
 }
 
+// The frames stand at the top left of their pages, the station list 8 pixels down; what each
+// frame holds shows whole on its page.
 TEST_F(LookTest, PagesHoldTheirFramesWhole) {
     TFormLanMain& w = Open();
     w.Show();
@@ -85,16 +137,20 @@ TEST_F(LookTest, PagesHoldTheirFramesWhole) {
     const struct {
         TTabSheet* page;
         QWidget* frame;
-    } pages[] = {{w.pgTcpip, w.FrameClientStatus},
-                 {w.pgPortScr, w.TfmPortScr},
-                 {w.pgBoardSet, w.TfmBoardSet}};
+        QPoint place;
+    } pages[] = {{w.pgTcpip, w.FrameClientStatus, {0, 8}},
+                 {w.pgPortScr, w.TfmPortScr, {0, 0}},
+                 {w.pgBoardSet, w.TfmBoardSet, {0, 0}}};
     for (const auto& shown : pages) {
         w.Page1->SetActivePageIndex(shown.page->PageIndex());
         SCOPED_TRACE(shown.page->Caption());
-        EXPECT_TRUE(shown.page->rect().contains(shown.frame->geometry()))
-            << "page " << shown.page->width() << "x" << shown.page->height() << ", frame "
-            << shown.frame->width() << "x" << shown.frame->height();
+        EXPECT_EQ(shown.frame->pos(), shown.place);
+        const QRect held = shown.frame->childrenRect().translated(shown.frame->pos());
+        EXPECT_TRUE(shown.page->rect().contains(held))
+            << "page " << shown.page->width() << "x" << shown.page->height() << ", controls to "
+            << held.right() << "," << held.bottom();
     }
+    EXPECT_EQ(w.FrameClientStatus->size(), QSize(584, 461));
     for (TPanel* panel :
          {w.TfmPortScr->PortPanel1, w.TfmPortScr->PortPanel2, w.TfmPortScr->PortPanel3}) {
         EXPECT_TRUE(w.TfmPortScr->rect().contains(panel->geometry()));

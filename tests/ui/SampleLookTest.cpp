@@ -20,4 +20,13 @@ TEST_F(SampleLookTest, EveryCaptionShowsWholeInEveryFormAndDialog) {
     EXPECT_TRUE(walk.Faults().empty()) << walk.Faults().size() << " faults:\n" << walk.Report();
 }
 
+TEST_F(SampleLookTest, SystemSetBelongsToTheMainWindow) {
+    window = std::make_unique<TFormLanMain>(nullptr, SampleLanMainVariant());
+    window->Show();
+    std::string faults;
+    formwalk::QueueBelongingCheck(faults, *window);
+    Choose(window->SystemSet1);
+    EXPECT_EQ(faults, "");
+}
+
 }  // namespace
