@@ -28,7 +28,7 @@ int ExpectedType(const std::string& content, std::size_t index) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = fuzzsupport::Scratch().Path("SysInfo.inf");
+    const std::string path = (fuzzsupport::Scratch() / "SysInfo.inf").string();
     const std::string content = fuzzsupport::Bytes(data, size);
     fuzzsupport::WriteFile(path, content);
 

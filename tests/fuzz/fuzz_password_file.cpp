@@ -26,7 +26,7 @@ std::string ExpectedText(const std::string& content, std::size_t index) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = fuzzsupport::Scratch().Path("pasw.psw");
+    const std::string path = (fuzzsupport::Scratch() / "pasw.psw").string();
     const std::string content = fuzzsupport::Bytes(data, size);
     fuzzsupport::WriteFile(path, content);
     FUZZ_CHECK(chmod(path.c_str(), 0644) == 0, "the old file may be read by anyone");
