@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(stat(path.c_str(), &status) == 0 && (status.st_mode & 0777) == 0600,
                "the owner's alone");
     const std::string saved = fuzzsupport::ReadFile(path);
-    FUZZ_CHECK(saved.size() == kPasswordRecords * kPasswordRecordBytes, "30 bytes");
+    FUZZ_CHECK(saved.size() == 30, "30 bytes");
     FUZZ_CHECK(saved == std::string(edited.Bytes.data(), edited.Bytes.size()),
                "the records as set");
     PasswordRecords again;

@@ -8,7 +8,6 @@
 
 #include "ClientFunction.h"
 #include "Exception.h"
-#include "Generalfun.h"
 #include "StationSim.h"
 #include "TestSeams.h"
 #include "Wait.h"
@@ -20,6 +19,8 @@ constexpr auto kSimLimit = std::chrono::milliseconds(5000);
 const unsigned char kPortStatusRequest[] = {0x7F, 0xAA, 0x5A, 0x00, 0x02,
                                             0x02, 0xFF, 0x01, 0x55, 0x00};
 constexpr int kRequestBytes = sizeof kPortStatusRequest;
+// Ten sends without an answer keep the connection; the eleventh drops it.
+constexpr int kUnansweredSendsAllowed = 10;
 
 struct LanEventRecord {
     int Code;
@@ -119,30 +120,30 @@ TEST_F(ClientFunctionTest, SendBeforeTheFirstConnectionSendsAndCountsNothing) {
 TEST_F(ClientFunctionTest, EleventhSendWithoutAnswerDropsTheConnectionUnsent) {
     Connect();
     sim.SetSilent(true);
-    for (int send = 1; send <= kNoReplyLimit; ++send) {
+    for (int send = 1; send <= kUnansweredSendsAllowed; ++send) {
         ASSERT_EQ(Send(), kRequestBytes) << "send " << send;
         EXPECT_EQ(client->NoReplyCount, send);
     }
-    ASSERT_TRUE(sim.WaitForRequests(kNoReplyLimit, kSimLimit));
+    ASSERT_TRUE(sim.WaitForRequests(kUnansweredSendsAllowed, kSimLimit));
     EXPECT_EQ(events.size(), 1u);
 
     EXPECT_EQ(Send(), 0);
     EXPECT_EQ(client->NoReplyCount, 0);
     EXPECT_EQ(events, (std::vector<LanEventRecord>{{2, 0, 0}, {-2, 0, 0}, {0, 0, 0}}));
     ASSERT_TRUE(sim.WaitForDisconnection(kSimLimit));
-    EXPECT_EQ(sim.RequestCount(), static_cast<std::size_t>(kNoReplyLimit));
+    EXPECT_EQ(sim.RequestCount(), 10u);
 }
 
 TEST_F(ClientFunctionTest, AnyReadStartsTheCountAgain) {
     Connect();
     sim.SetSilent(true);
-    for (int send = 1; send <= kNoReplyLimit; ++send) {
+    for (int send = 1; send <= kUnansweredSendsAllowed; ++send) {
         ASSERT_EQ(Send(), kRequestBytes);
     }
     sim.SendGarbage(3);
     ASSERT_TRUE(WaitUntil([&] { return client->Reads > 0; }));
     EXPECT_EQ(client->NoReplyCount, 0);
-    for (int send = 1; send <= kNoReplyLimit; ++send) {
+    for (int send = 1; send <= kUnansweredSendsAllowed; ++send) {
         ASSERT_EQ(Send(), kRequestBytes) << "send " << send << " after the read";
     }
     EXPECT_EQ(events.size(), 1u);

@@ -32,7 +32,7 @@ class StationLinkFixture : public ::testing::Test {
     bool WaitForReports(int state, int times) {
         return WaitUntil([&] { return window.Count(state) >= times; });
     }
-    static void Redial() { TestSeams::AdvanceTime(TFmComm::kRedialMs); }
+    static void Redial() { TestSeams::AdvanceTime(5000); }
 
     stationsim::StationSim sim;
     CallLog viewCalls;  // the pages' and the module type box's, in order

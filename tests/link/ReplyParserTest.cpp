@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "Generalfun.h"
 #include "ProtocolDoubles.h"
 #include "Transmit.h"
 
@@ -102,15 +101,13 @@ TEST_P(ReplyParserWrap, FrameAcrossTheArrayEndIsAccepted) {
     const Bytes frame = Hex(kEveryPortCodes);
     const int beforeEnd = GetParam();
     // Filler up to the frame's first position; the search drops it.
-    ring.Append(Bytes(static_cast<std::size_t>(csRingBuffer::kRingBytes - 1 - beforeEnd), 0x01));
-    ASSERT_EQ(ring.GetWritePoint(), csRingBuffer::kRingBytes - 1 - beforeEnd);
+    ring.Append(Bytes(static_cast<std::size_t>(599 - beforeEnd), 0x01));
+    ASSERT_EQ(ring.GetWritePoint(), 599 - beforeEnd);
     ring.Append(frame);
     EXPECT_EQ(TakeEvents(), Events{"OnPortStatus"});
     ExpectEveryPortCodes(board.PortScrInfo);
     EXPECT_EQ(ring.DataCount(), 0);
-    EXPECT_EQ(ring.GetWritePoint(),
-              (csRingBuffer::kRingBytes - 1 - beforeEnd + static_cast<int>(frame.size())) %
-                  csRingBuffer::kRingBytes);
+    EXPECT_EQ(ring.GetWritePoint(), (599 - beforeEnd + static_cast<int>(frame.size())) % 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(BytesBeforeTheEnd, ReplyParserWrap,
@@ -285,7 +282,7 @@ TEST_F(ReplyParser, ALateAnswerStillLogsItsLine) {
     const int flags[8] = {};
     ASSERT_EQ(board.BoardDataSetting(1, modes, flags, flags), 1);
     TakingTransmitter transmitter(&board);
-    for (int send = 0; send < kBoardSetTries; ++send) {
+    for (int send = 0; send < 5; ++send) {
         transmitter.SendBoardSetting(board.SetGroup, &board.SetMode0, board.SetDisc0,
                                      board.SetDisc1);
     }

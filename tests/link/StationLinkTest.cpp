@@ -6,7 +6,6 @@
 
 #include "Exception.h"
 #include "FullListener.h"
-#include "Generalfun.h"
 #include "LinkFixture.h"
 
 namespace {
@@ -16,6 +15,8 @@ using Calls = std::vector<std::string>;
 const std::string kWatchdogText = "Station3: Timer is Over";
 const std::string kTransmitFailText = "Station3: Transmitting is fail!";
 constexpr int kPortStatusBytes = 10;
+// Ten sends without an answer keep the connection; the eleventh drops it.
+constexpr int kUnansweredSendsAllowed = 10;
 
 class StationLinkTest : public StationLinkFixture {
   protected:
@@ -78,7 +79,7 @@ TEST_F(StationLinkTest, RefusedStationIsRedialledEveryFiveSeconds) {
     EXPECT_EQ(window.Calls, (Calls{"image 3 3", "state 3 -1"}));
     for (int redial = 2; redial <= 4; ++redial) {
         SCOPED_TRACE("redial " + std::to_string(redial));
-        TestSeams::AdvanceTime(TFmComm::kRedialMs - 1);
+        TestSeams::AdvanceTime(4999);
         DrainEvents();
         EXPECT_EQ(window.Count(lsFailed), redial - 1);
         TestSeams::AdvanceTime(1);
@@ -94,7 +95,7 @@ TEST_F(StationLinkTest, RefusedStationIsRedialledEveryFiveSeconds) {
 TEST_F(StationLinkTest, WatchdogEndsAnAttemptWithoutOutcomeAndTheRedialFollows) {
     FullListener gone;
     ASSERT_TRUE(link->OpenLan("", kLoopback, gone.Port()));
-    TestSeams::AdvanceTime(TFmComm::kWatchdogMs - 1);
+    TestSeams::AdvanceTime(29999);
     DrainEvents();
     EXPECT_TRUE(window.Calls.empty());
 
@@ -103,7 +104,7 @@ TEST_F(StationLinkTest, WatchdogEndsAnAttemptWithoutOutcomeAndTheRedialFollows) 
 
     // The redial starts a new attempt, which the watchdog guards in turn.
     Redial();
-    TestSeams::AdvanceTime(TFmComm::kWatchdogMs - 1);
+    TestSeams::AdvanceTime(29999);
     DrainEvents();
     EXPECT_EQ(window.LineCount(kWatchdogText), 1);
     TestSeams::AdvanceTime(1);
@@ -131,7 +132,7 @@ TEST_F(StationLinkTest, StationThatEndsTheConnectionIsRedialledFiveSecondsLater)
         ASSERT_TRUE(WaitForReports(c.State, 1));
         EXPECT_EQ(window.States, std::vector<int>{c.State});
 
-        TestSeams::AdvanceTime(TFmComm::kRedialMs - 1);
+        TestSeams::AdvanceTime(4999);
         DrainEvents();
         EXPECT_EQ(sim.ConnectionCount(), connections);
         TestSeams::AdvanceTime(1);
@@ -145,17 +146,17 @@ TEST_F(StationLinkTest, SilentStationIsDroppedOnTheEleventhSend) {
     Connect();
     sim.SetSilent(true);
     window.Clear();
-    for (int send = 1; send <= kNoReplyLimit; ++send) {
+    for (int send = 1; send <= kUnansweredSendsAllowed; ++send) {
         ASSERT_EQ(SendPortStatus(), kPortStatusBytes) << "send " << send;
     }
-    ASSERT_TRUE(sim.WaitForRequests(kNoReplyLimit, kSimLimit));
+    ASSERT_TRUE(sim.WaitForRequests(kUnansweredSendsAllowed, kSimLimit));
     EXPECT_TRUE(window.Calls.empty());
 
     // The drop itself reports nothing; the close it makes reports the state.
     EXPECT_EQ(SendPortStatus(), 0);
     EXPECT_EQ(window.Calls, (Calls{"state 3 0", "line " + kTransmitFailText}));
     ASSERT_TRUE(sim.WaitForDisconnection(kSimLimit));
-    EXPECT_EQ(sim.RequestCount(), static_cast<std::size_t>(kNoReplyLimit));
+    EXPECT_EQ(sim.RequestCount(), 10u);
 
     sim.SetSilent(false);
     ReconnectsOnTheRedial();
@@ -187,7 +188,7 @@ TEST_F(StationLinkTest, FailureInsideASendOrReceiveReportsDisconnectedConnecting
         EXPECT_FALSE(link->CtTimer.Enabled());
         EXPECT_TRUE(link->ReLanTimer.Enabled());
         ReconnectsOnTheRedial();
-        TestSeams::AdvanceTime(TFmComm::kWatchdogMs);
+        TestSeams::AdvanceTime(30000);
         EXPECT_EQ(window.LineCount(kWatchdogText), 0);
     }
 }
@@ -232,7 +233,7 @@ TEST_F(StationLinkTest, DeletingALinkReportsNothing) {
         }
         window.Clear();
         link.reset();
-        TestSeams::AdvanceTime(TFmComm::kWatchdogMs + TFmComm::kRedialMs);
+        TestSeams::AdvanceTime(30000 + 5000);
         DrainEvents();
         EXPECT_TRUE(window.Calls.empty());
         EXPECT_TRUE(sim.WaitForDisconnection(kSimLimit));
@@ -293,7 +294,7 @@ TEST_F(StationLinkTest, RestartAfterAGeneralErrorOutlivesTheRedialItArmed) {
             Redial();
         }
         ASSERT_TRUE(sim.WaitForConnections(connections + 1, kSimLimit));
-        TestSeams::AdvanceTime(TFmComm::kWatchdogMs + TFmComm::kRedialMs);
+        TestSeams::AdvanceTime(30000 + 5000);
         DrainEvents();
         EXPECT_EQ(window.States, (std::vector<int>{0, 1, 2}));
         EXPECT_TRUE(window.Lines.empty());
@@ -306,7 +307,7 @@ TEST_F(StationLinkTest, RestartAfterAGeneralErrorOutlivesTheRedialItArmed) {
 // connection stands and the redial does not replace it.
 TEST_F(StationLinkTest, ConnectionMadeJustAfterTheWatchdogOutlivesTheRedial) {
     ASSERT_TRUE(Open());
-    TestSeams::AdvanceTime(TFmComm::kWatchdogMs);
+    TestSeams::AdvanceTime(30000);
     ASSERT_EQ(window.Calls, (Calls{"line " + kWatchdogText, "image 3 3", "state 3 -1"}));
     ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
     ASSERT_TRUE(sim.WaitForConnection(kSimLimit));

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Generalfun.h"
 #include "LinkFixture.h"
 #include "ProtocolDoubles.h"
 
@@ -107,7 +106,7 @@ TEST_F(StationPagesTest, ShowingBindsAndLaysOutThePagesAndAsksForTheBoardConfigu
         EXPECT_EQ(boardView.BoardData, link->PoeData.get());
         EXPECT_TRUE(link->Displayed);
         EXPECT_TRUE(link->PoeData->GetBoardPending);
-        EXPECT_EQ(link->PoeData->GetBoardTries, kShownBoardStatusTries);
+        EXPECT_EQ(link->PoeData->GetBoardTries, 10);
     }
 }
 
@@ -146,7 +145,7 @@ TEST_F(StationPagesTest, PendingRequestGoesOutAfterTheReconnectionWithItsTriesLe
     Connect();
     sim.SetSilent(true);
     link->PoeData->FactorySetting(3);
-    ASSERT_EQ(link->PoeData->FactoryTries, kFactoryTries);
+    ASSERT_EQ(link->PoeData->FactoryTries, 5);
     for (int send = 1; send <= 2; ++send) {
         ASSERT_EQ(link->TransFun->SendFactorySetting(), 1);
     }
@@ -159,7 +158,7 @@ TEST_F(StationPagesTest, PendingRequestGoesOutAfterTheReconnectionWithItsTriesLe
     Redial();
     ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
     EXPECT_TRUE(link->PoeData->FactoryPending);
-    EXPECT_EQ(link->PoeData->FactoryTries, kFactoryTries - 2);
+    EXPECT_EQ(link->PoeData->FactoryTries, 3);
     EXPECT_EQ(link->PoeData->BoardConfig.PortMode[0], 0);
 
     window.Clear();

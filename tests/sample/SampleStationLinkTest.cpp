@@ -84,7 +84,7 @@ TEST_F(SampleStationLinkTest, UnansweredRequestsGoOutEightTimesThenSaySoWithoutS
         {"board status",
          [](csBoardData& board) {
              board.GetBoardPending = true;
-             board.GetBoardTries = kShownBoardStatusTries;
+             board.GetBoardTries = kTries;
          },
          [](TFmComm& l) { return l.TransFun->SendGetBoardStatus(); }, &csBoardData::GetBoardPending,
          "GET BOARD STATUS is not response!!"},
@@ -123,7 +123,7 @@ TEST_F(SampleStationLinkTest, WatchdogLineNamesTheStationInsideTheText) {
     link = std::make_unique<TFmComm>(window, 4);
     FullListener gone;
     ASSERT_TRUE(link->OpenLan("", kLoopback, gone.Port()));
-    TestSeams::AdvanceTime(TFmComm::kWatchdogMs);
+    TestSeams::AdvanceTime(30000);
     EXPECT_EQ(window.Calls, (Calls{"line Station 5 Timer is Over", "image 5 3", "state 5 -1"}));
     EXPECT_EQ(link->LanState, lsFailed);
 }
