@@ -318,6 +318,27 @@ TEST_F(StationLinkTest, ConnectionMadeJustAfterTheWatchdogOutlivesTheRedial) {
     ExpectWorkingConnection();
 }
 
+// A station that took the connection but reads nothing: with the socket's buffers full every
+// send would block, and the transmitter makes its ten attempts back to back, then says so.
+TEST_F(StationLinkTest, TransmitterTriesTenTimesWhileEverySendWouldBlock) {
+    const NonReadingListener station;
+    ASSERT_TRUE(link->OpenLan("", kLoopback, station.Port()));
+    ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
+    const std::string chunk(1 << 20, 'x');
+    int filled = 0;
+    for (int chunks = 0; chunks < 256 && filled >= 0; ++chunks) {
+        filled = link->ClientFun->WinSocket->SendBuf(chunk.data(), static_cast<int>(chunk.size()));
+    }
+    ASSERT_EQ(filled, -1) << "the socket's buffers never filled";
+    window.Clear();
+
+    const std::size_t sends = TestSeams::SendCount();
+    EXPECT_EQ(SendPortStatus(), -1);
+    EXPECT_EQ(TestSeams::SendCount() - sends, 10u);
+    EXPECT_EQ(link->ClientFun->NoReplyCount, 10);
+    EXPECT_EQ(window.Calls, Calls{"line " + kTransmitFailText});
+}
+
 TEST_F(StationLinkTest, TransmitterSendsNothingWhileTheLinkIsNotConnected) {
     EXPECT_EQ(SendPortStatus(), -1);
     link->PoeData->FactoryPending = true;
