@@ -3,9 +3,5 @@
 #include "SampleLanMain.h"
 
 int main() {
-    return RunProgram([] {
-        TFormSampleLanMain* window = nullptr;
-        Application->CreateForm(window);
-        FormLanMain = window;
-    });
+    return RunProgram(SampleLanMainVariant());
 }

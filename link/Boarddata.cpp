@@ -2,30 +2,21 @@
 
 #include <algorithm>
 
-#include "Generalfun.h"
-
 namespace {
 
+constexpr int kModeShutDown = 0;
 constexpr int kModeAuto = 1;
 constexpr int kModeForce = 2;
-// Two-bit mode codes of the board setting command.
 constexpr int kWireAuto = 3;
 constexpr int kWireForce = 1;
 constexpr int kWireShutDown = 0;
 constexpr int kErrorTextBytes = 80;
 
-int WireMode(int mode) {
-    if (mode == kModeAuto) {
-        return kWireAuto;
-    }
-    return mode == kModeForce ? kWireForce : kWireShutDown;
-}
-
 // Four ports' modes, the first in bits 0-1.
 int PackModes(const int* modes) {
     int packed = 0;
     for (int k = 0; k < 4; ++k) {
-        packed |= WireMode(modes[k]) << (2 * k);
+        packed |= WireModeCode(modes[k]) << (2 * k);
     }
     return packed;
 }
@@ -40,16 +31,29 @@ int PackDisconnects(const int* ac, const int* dc) {
     return packed;
 }
 
+// Any other type counts as one of all 24 ports.
 int FactoryPorts(int moduleType) {
-    if (moduleType == 1) {
-        return 8;
-    }
-    return moduleType == 2 ? 16 : 24;
+    return PortsOfModuleType(IsModuleType(moduleType) ? moduleType : kModuleType24Ports);
 }
 
 }  // namespace
 
-csBoardData::csBoardData(csRingBuffer* ring) : RxBuffer(ring) {
+int WireModeCode(int portMode) {
+    if (portMode == kModeAuto) {
+        return kWireAuto;
+    }
+    return portMode == kModeForce ? kWireForce : kWireShutDown;
+}
+
+int PortModeOfWireCode(int code) {
+    if (code == kWireAuto) {
+        return kModeAuto;
+    }
+    return code == kWireForce ? kModeForce : kModeShutDown;
+}
+
+csBoardData::csBoardData(csRingBuffer* ring, const LinkVariant& variant)
+    : Variant(variant), RxBuffer(ring) {
     ClearData();
 }
 
@@ -65,8 +69,9 @@ void csBoardData::ClearData() {
 }
 
 int csBoardData::BoardDataSetting(int group, const int* modes, const int* ac, const int* dc) {
-    if (group < 1 || group > 3) {
-        ErrorLog(FormatText(kErrorTextBytes, "Error: BoardDataSetting(),Group= %d", group).c_str());
+    if (group < 1 || group > kPorts / kGroupPorts) {
+        Variant.ErrorLog(
+            FormatText(kErrorTextBytes, "Error: BoardDataSetting(),Group= %d", group).c_str());
         return -1;
     }
     const int first = kGroupPorts * (group - 1);
@@ -78,7 +83,7 @@ int csBoardData::BoardDataSetting(int group, const int* modes, const int* ac, co
     SetMode1 = PackModes(modes + 4);
     SetDisc0 = PackDisconnects(ac, dc);
     SetDisc1 = PackDisconnects(ac + 4, dc + 4);
-    BoardSetTries = kBoardSetTries;
+    BoardSetTries = Variant.BoardSetTries;
     BoardSetPending = true;
     ShowMsg("Send BOARD SETTING command!");
     return 1;
@@ -91,7 +96,7 @@ void csBoardData::FactorySetting(int moduleType) {
     std::fill(BoardConfig.DcDisconnect, BoardConfig.DcDisconnect + ports, 0);
     OnBoardConfig(&BoardConfig);
     FactoryPending = true;
-    FactoryTries = kFactoryTries;
+    FactoryTries = Variant.FactoryTries;
     ShowMsg("Sent Factory setting!!");
 }
 

@@ -8,15 +8,22 @@
 #pragma once
 
 #include "AnsiString.h"
+#include "LinkVariant.h"
+#include "StationFacts.h"
 
 class csRingBuffer;
 
 // The board configuration of 24 ports; index i is port i + 1. Values are stored as handed in.
 struct BOARDSETINFO {
-    int PortMode[24];      // 0 Shut Down, 1 Auto, 2 Force (-1: the page had nothing selected)
-    int AcDisconnect[24];  // 0 off, 1 on
-    int DcDisconnect[24];  // 0 off, 1 on
+    int PortMode[kPorts];      // 0 Shut Down, 1 Auto, 2 Force (-1: the page had nothing selected)
+    int AcDisconnect[kPorts];  // 0 off, 1 on
+    int DcDisconnect[kPorts];  // 0 off, 1 on
 };
+
+// The two-bit code of a port mode in the board setting command and the board configuration
+// reply: Auto 3, Force 1, Shut Down (and anything else) 0. A code of 2 reads as Shut Down.
+int WireModeCode(int portMode);
+int PortModeOfWireCode(int code);
 
 // What the port status page draws; index i of the port arrays is port i + 1.
 struct PORTSCRINFO {
@@ -24,19 +31,18 @@ struct PORTSCRINFO {
     // fan, 4: module 3 48 V, 5: module 3 second picture, 6: module 1 3.3 V, 7/8: modules 2 and
     // 3 3.3 V. Entries 5, 7 and 8 are always 0.
     int PowerLed[9];
-    int SysPowerMode;    // 0 not set, 1 good, 2 fault
-    int PortLed[24];     // 0 grey, 1 green, 2 red, 3 orange
-    int PortClass[24];   // 0..15
-    int PortDetect[24];  // 0..15
+    int SysPowerMode;        // 0 not set, 1 good, 2 fault
+    int PortLed[kPorts];     // 0 grey, 1 green, 2 red, 3 orange
+    int PortClass[kPorts];   // 0..15
+    int PortDetect[kPorts];  // 0..15
 };
 
 class csBoardData {
   public:
-    static constexpr int kPorts = 24;
-    static constexpr int kGroupPorts = 8;
     static constexpr int kDataBytes = 100;  // the largest Data area of a reply
 
-    explicit csBoardData(csRingBuffer* ring);
+    // Takes the tries and the error-log routine of `variant`.
+    explicit csBoardData(csRingBuffer* ring, const LinkVariant& variant = LinkVariant{});
     virtual ~csBoardData() = default;
 
     // Virtual operations, in slot order: the order of the virtual table, which every subclass
@@ -78,6 +84,7 @@ class csBoardData {
     // without Data.
     static void DecodeBoardConfig(const unsigned char* data, BOARDSETINFO* config);
 
+    const LinkVariant Variant;
     csRingBuffer* RxBuffer;  // not owned
     BOARDSETINFO BoardConfig{};
     PORTSCRINFO PortScrInfo{};

@@ -1,8 +1,7 @@
 #include "ClientFunction.h"
 
-#include "Generalfun.h"
-
-TFormClientFun::TFormClientFun(TObject* Owner) : TForm(Owner), ClientSocket(this) {
+TFormClientFun::TFormClientFun(TObject* Owner, const LinkVariant& variant)
+    : TForm(Owner), NoReplyLimit(variant.NoReplyLimit), ClientSocket(this) {
     ClientSocket.OnConnect = [this](TObject* sender, TCustomWinSocket* socket) {
         ClientSocketConnect(sender, socket);
     };
@@ -54,7 +53,7 @@ int TFormClientFun::SendData(const unsigned char* bytes, int count) {
         return 0;
     }
     ++NoReplyCount;
-    if (NoReplyCount > kNoReplyLimit) {
+    if (NoReplyCount > NoReplyLimit) {
         // The link closes the connection inside this call, so the send below finds no open
         // connection and returns 0.
         NoReplyCount = 0;

@@ -7,7 +7,7 @@
 //   (lsConnected, 0)     the connection is established
 //   (lsDisconnected, 0)  the connection is closed, by the station or by this program
 //   (lsFailed, kind)     a socket error of that TErrorEvent kind (0 general ... 6 name lookup)
-//   (lsDropLink, 0)      more than kNoReplyLimit sends without any received data: drop the
+//   (lsDropLink, 0)      more than NoReplyLimit sends without any received data: drop the
 //                        connection
 //
 // What a caller may rely on: closing a connected socket (CloseSocket, ReopenSocket) delivers
@@ -21,11 +21,13 @@
 
 #include "ClientSocket.h"
 #include "Forms.h"
+#include "LinkVariant.h"
 #include "StationFacts.h"
 
 class TFormClientFun : public TForm {
   public:
-    explicit TFormClientFun(TObject* Owner);
+    // Takes the drop limit of `variant`.
+    TFormClientFun(TObject* Owner, const LinkVariant& variant);
     ~TFormClientFun() override = default;
 
     // Virtual operations added by the socket client; all do nothing here.
@@ -42,10 +44,11 @@ class TFormClientFun : public TForm {
     // Closes a connected socket; does nothing while an attempt is still pending.
     void CloseSocket();
     // 0 before this client's first connection (nothing counted); otherwise counts the send,
-    // raises the drop event instead of sending when the count passes kNoReplyLimit, and
+    // raises the drop event instead of sending when the count passes NoReplyLimit, and
     // returns the socket's result: bytes sent, 0 with no open connection, -1 on failure.
     int SendData(const unsigned char* bytes, int count);
 
+    const int NoReplyLimit;
     // Sends since the last connect event, read event or drop.
     int NoReplyCount = 0;
     // The connection object, kept from the first connect event on; not owned.

@@ -1,7 +1,6 @@
 #include "Communication.h"
 
 #include "Exception.h"
-#include "Generalfun.h"
 
 namespace {
 
@@ -10,7 +9,7 @@ constexpr int kFirstRedialErrorKind = eeConnect;
 
 }  // namespace
 
-RealClientFun::RealClientFun(TFmComm* comm) : TFormClientFun(comm), Comm(comm) {}
+RealClientFun::RealClientFun(TFmComm* comm) : TFormClientFun(comm, comm->Variant), Comm(comm) {}
 
 void RealClientFun::OnLanEvent(int code, int detail) {
     Comm->LanEvent(code, detail);
@@ -26,14 +25,15 @@ void RealClientFun::OnReceiveData(const unsigned char* bytes, int count) {
     Comm->RxBuffer->Write(bytes, count);
 }
 
-TFmComm::TFmComm(StationWindow& window, int index)
+TFmComm::TFmComm(StationWindow& window, int index, const LinkVariant& variant)
     : TForm(nullptr),
       CtTimer(this),
       ReLanTimer(this),
       StationNo(index + 1),
+      Variant(variant),
       RxBuffer(std::make_unique<TRingBuffer>(this)),
       ClientFun(std::make_unique<RealClientFun>(this)),
-      PoeData(std::make_unique<TPoeData>(this, RxBuffer.get())),
+      PoeData(std::make_unique<TPoeData>(this, RxBuffer.get(), Variant)),
       TransFun(std::make_unique<TTransFun>(this, PoeData.get())),
       window_(window) {
     CtTimer.SetInterval(kWatchdogMs);
@@ -159,7 +159,7 @@ void TFmComm::ShowStation() {
         }
         window_.ShowModuleItem(ModuleType - 1);
     };
-    if (kShowStationLaysOutFirst) {
+    if (Variant.ShowStationLaysOutFirst) {
         layOut();
     }
     if (BoardSet != nullptr) {
@@ -168,11 +168,11 @@ void TFmComm::ShowStation() {
     if (PortScr != nullptr) {
         PortScr->SetBoardData(PoeData.get());
     }
-    if (!kShowStationLaysOutFirst) {
+    if (!Variant.ShowStationLaysOutFirst) {
         layOut();
     }
     PoeData->GetBoardPending = true;
-    PoeData->GetBoardTries = kShownBoardStatusTries;
+    PoeData->GetBoardTries = Variant.ShownBoardStatusTries;
 }
 
 int TFmComm::StationPicture() const {
@@ -201,7 +201,7 @@ void TFmComm::UpdateStationImage() {
 }
 
 void TFmComm::ShowStationMsg(const AnsiString& text) {
-    window_.AddStatusLine(StationMessageLine(StationNo, text));
+    window_.AddStatusLine(StationMessageLine(Variant, StationNo, text));
 }
 
 void TFmComm::ArmWatchdog() {
@@ -210,7 +210,7 @@ void TFmComm::ArmWatchdog() {
 }
 
 void TFmComm::CtTimerTimer(TObject*) {
-    window_.AddStatusLine(WatchdogLine(StationNo));
+    window_.AddStatusLine(WatchdogLine(Variant, StationNo));
     LanEvent(lsFailed, eeConnect);
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "ClientFunction.h"
+#include "LinkVariant.h"
 #include "StationFacts.h"
 #include "StationParts.h"
 #include "StationViews.h"
@@ -43,10 +44,11 @@ class TFmComm : public TForm {
   public:
     static constexpr unsigned kWatchdogMs = 30000;
     static constexpr unsigned kRedialMs = 5000;
-    static constexpr int kInitialModuleType = 3;
+    static constexpr int kInitialModuleType = kModuleType24Ports;
 
-    // index 0..7; StationNo = index + 1. Creates the parts; sends and reports nothing.
-    TFmComm(StationWindow& window, int index);
+    // index 0..7; StationNo = index + 1. Creates the parts, which follow `variant`; sends and
+    // reports nothing.
+    TFmComm(StationWindow& window, int index, const LinkVariant& variant = LinkVariant{});
     ~TFmComm() override;
 
     // Stores the pages, gives the station's row of the station list the connecting look
@@ -77,7 +79,7 @@ class TFmComm : public TForm {
     // Reports the station picture to the window when it differs from the last one reported.
     void UpdateStationImage();
 
-    // One status log line with this station's prefix.
+    // One status log line of this station.
     void ShowStationMsg(const AnsiString& text);
 
     TTimer CtTimer;     // the watchdog of a connection attempt
@@ -87,6 +89,7 @@ class TFmComm : public TForm {
     AnsiString Address;
     int Port = 0;
     const int StationNo;
+    const LinkVariant Variant;
 
     // Created in this order and destroyed in the reverse one. ClientFun is replaced on every
     // redial and is null between a refused redial and the next one.

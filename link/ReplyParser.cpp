@@ -12,16 +12,13 @@
 
 namespace {
 
-constexpr unsigned char kHeader[] = {0x7F, 0xAA, 0x5A};
-constexpr int kHeaderBytes = 3;
-constexpr int kPeekBytes = 5;  // the header, Size1 and Size2
+constexpr int kPeekBytes = kFrameHeaderBytes + 2;  // the header, Size1 and Size2
 // Header, two size bytes, ten status bytes, CheckSum and EndMark around the N counted bytes.
 constexpr int kFrameOverhead = 17;
 // CommandType and PortNum ahead of the Data area.
 constexpr int kMaxSize2 = csBoardData::kDataBytes + 2;
-constexpr unsigned char kEndMark = 0x55;
 constexpr int kStatusBytes = 10;
-constexpr int kPortDataBytes = 24;
+constexpr int kPortDataBytes = kPorts;  // one byte a port
 constexpr int kConfigDataBytes = 12;
 
 // Why an attempt failed, as the status log reports it. A short take can only happen for a
@@ -90,7 +87,7 @@ FrameError ShortTakeError(int size2, int taken) {
         FrameError error;
     };
     const Field fields[] = {
-        {kHeaderBytes, kShortHeader},
+        {kFrameHeaderBytes, kShortHeader},
         {3, kShortSizes},  // Size1, Size2, CommandType
         {size2 >= 2 ? 1 : 0, kShortPortNum},
         {size2 >= 3 ? size2 - 2 : 0, kShortData},
@@ -151,15 +148,16 @@ void DecodeStatus(const unsigned char* status, PORTSCRINFO& info) {
     }
     const unsigned char power = status[7];
     const unsigned char modules = status[8];
-    info.PowerLed[6] = PowerCode(status[6], 7);
-    info.PowerLed[0] = PowerCode(power, 6);
-    info.PowerLed[1] = PowerCode(power, 7);
-    info.PowerLed[2] = modules >= 3 ? PowerCode(power, 0) : kPowerAbsent;
-    info.PowerLed[3] = modules >= 3 ? PowerCode(power, 1) : kPowerAbsent;
-    info.PowerLed[7] = kPowerAbsent;
-    info.PowerLed[4] = modules >= 5 ? PowerCode(power, 3) : kPowerAbsent;
-    info.PowerLed[5] = kPowerAbsent;
-    info.PowerLed[8] = kPowerAbsent;
+    int* led = info.PowerLed;
+    led[kPowerLedOf[0][kSupply3V3]] = PowerCode(status[6], 7);
+    led[kPowerLedOf[0][kSupply48V]] = PowerCode(power, 6);
+    led[kPowerLedOf[0][kSupplyFan]] = PowerCode(power, 7);
+    led[kPowerLedOf[1][kSupply48V]] = modules >= 3 ? PowerCode(power, 0) : kPowerAbsent;
+    led[kPowerLedOf[1][kSupplyFan]] = modules >= 3 ? PowerCode(power, 1) : kPowerAbsent;
+    led[kPowerLedOf[1][kSupply3V3]] = kPowerAbsent;
+    led[kPowerLedOf[2][kSupply48V]] = modules >= 5 ? PowerCode(power, 3) : kPowerAbsent;
+    led[kPowerLedOf[2][kSupplyFan]] = kPowerAbsent;
+    led[kPowerLedOf[2][kSupply3V3]] = kPowerAbsent;
 }
 
 const char* I2cText(int result) {
@@ -238,12 +236,11 @@ void csBoardData::DecodeBoardConfig(const unsigned char* data, BOARDSETINFO* con
     if (data == nullptr) {
         return;
     }
-    constexpr int kModeOf[4] = {0, 2, 0, 1};  // two-bit code 0/2 Shut Down, 1 Force, 3 Auto
     for (int i = 0; i < kConfigDataBytes / 2; ++i) {
         const unsigned char modes = data[i];
         const unsigned char disconnects = data[kConfigDataBytes / 2 + i];
         for (int k = 0; k < 4; ++k) {
-            config->PortMode[4 * i + k] = kModeOf[(modes >> (2 * k)) & 3];
+            config->PortMode[4 * i + k] = PortModeOfWireCode((modes >> (2 * k)) & 3);
             config->AcDisconnect[4 * i + k] = (disconnects >> (4 + k)) & 1;
             config->DcDisconnect[4 * i + k] = (disconnects >> k) & 1;
         }
@@ -260,7 +257,7 @@ void csBoardData::ReceiveData() {
             error = kNoError;
         }
         // Find the header; the bytes before it are dropped.
-        if (ring.FindHeader(kHeader, kHeaderBytes) == 0) {
+        if (ring.FindHeader(kFrameHeader, kFrameHeaderBytes) == 0) {
             return;
         }
         // Check Size2, and wait until the whole frame has come.
@@ -269,8 +266,8 @@ void csBoardData::ReceiveData() {
             return;
         }
         if (size2 > kMaxSize2) {
-            unsigned char header[kHeaderBytes];
-            ring.Read(header, kHeaderBytes);
+            unsigned char header[kFrameHeaderBytes];
+            ring.Read(header, kFrameHeaderBytes);
             error = kOversized;
             continue;
         }
@@ -286,7 +283,7 @@ void csBoardData::ReceiveData() {
         }
         // Add the counted bytes; check the end mark, then the sum.
         const unsigned char sum = CountedSum(frame);
-        if (frame.EndMark() != kEndMark) {
+        if (frame.EndMark() != kFrameEndMark) {
             // To the status log on purpose: the release build's error log keeps nothing, and
             // the positions tell the operator where in the ring the frame went wrong.
             ShowMsg("ReadPoint= " + IntToStr(ring.GetReadPoint()));

@@ -1,7 +1,7 @@
 #include "StationParts.h"
 
 #include "Communication.h"
-#include "Generalfun.h"
+#include "LinkVariant.h"
 #include "StationFacts.h"
 
 void TRingBuffer::OnOverflow(int) {}
@@ -60,7 +60,7 @@ int TTransFun::Transmit(const unsigned char* bytes, int count) {
         result = Comm->SendData(bytes, count);
     }
     if (result == -1 || result == 0) {
-        ShowMsg(TransmitFailText(Comm->StationNo));
+        ShowMsg(TransmitFailText(Comm->Variant, Comm->StationNo));
     }
     return result;
 }

@@ -24,7 +24,8 @@ class TRingBuffer : public csRingBuffer {
 
 class TPoeData : public csBoardData {
   public:
-    TPoeData(TFmComm* comm, csRingBuffer* ring) : csBoardData(ring), Comm(comm) {}
+    TPoeData(TFmComm* comm, csRingBuffer* ring, const LinkVariant& variant)
+        : csBoardData(ring, variant), Comm(comm) {}
 
     // Works out the system power mode from the power codes that the link's module type
     // counts, updates the station picture, and refreshes the port status page while the
@@ -32,7 +33,7 @@ class TPoeData : public csBoardData {
     void OnPortStatus(PORTSCRINFO* info) override;
     // Reloads the board setting page while the station is shown.
     void OnBoardConfig(BOARDSETINFO* config) override;
-    // One status log line with the station prefix.
+    // One status log line of the link's station.
     void ShowMsg(const AnsiString& text) override;
     // Both forward to the link's transmitter.
     int SendBoardSetting(int group, const int* modes, int disc0, int disc1) override;
@@ -45,7 +46,7 @@ class TTransFun : public TTransMitter {
   public:
     TTransFun(TFmComm* comm, csBoardData* boardData) : TTransMitter(boardData), Comm(comm) {}
 
-    // One status log line with the station prefix.
+    // One status log line of the link's station.
     void ShowMsg(const AnsiString& text) override;
     // -1 at once while the link is not connected. Otherwise up to kSendAttempts sends back
     // to back, repeating only after -1; a last result of -1 or 0 is reported as a failed

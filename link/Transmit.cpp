@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "Boarddata.h"
+#include "StationFacts.h"
 
 namespace {
 
-constexpr unsigned char kHead[] = {0x7F, 0xAA, 0x5A, 0x00};
-constexpr int kHeadBytes = 4;
-constexpr unsigned char kEndMark = 0x55;
+// The header, then Size1, always 0.
+constexpr int kHeadBytes = kFrameHeaderBytes + 1;
 
 constexpr unsigned char CMD_GET_PORT_STATUS = 0x02;
 constexpr unsigned char CMD_BOARD_SETTING = 0x04;
@@ -39,7 +39,8 @@ int TTransMitter::SendFrame(const unsigned char* payload, int count) {
         return -1;
     }
     unsigned char frame[kFrameBytes];
-    std::memcpy(frame, kHead, kHeadBytes);
+    std::memcpy(frame, kFrameHeader, kFrameHeaderBytes);
+    frame[kFrameHeaderBytes] = 0x00;
     frame[kHeadBytes] = static_cast<unsigned char>(count);
     unsigned char sum = 0;
     for (int i = 0; i < count; ++i) {
@@ -47,7 +48,7 @@ int TTransMitter::SendFrame(const unsigned char* payload, int count) {
         sum = static_cast<unsigned char>(sum + payload[i]);
     }
     frame[kHeadBytes + 1 + count] = sum;
-    frame[kHeadBytes + 2 + count] = kEndMark;
+    frame[kHeadBytes + 2 + count] = kFrameEndMark;
     frame[kHeadBytes + 3 + count] = 0x00;
     return Transmit(frame, count + 8);
 }
@@ -64,7 +65,7 @@ int TTransMitter::SendFactorySetting() {
 }
 
 int TTransMitter::SendBoardSetting(int group, const int* modes, int disc0, int disc1) {
-    if (group < 1 || group > 3) {
+    if (group < 1 || group > kPorts / kGroupPorts) {
         return -1;
     }
     CountTry(*this, BoardData->BoardSetPending, BoardData->BoardSetTries,

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kMaxHexDigits = 8;  // a 32-bit value; "$FFFFFFFF" is -1 as the class library has it
+constexpr int kMaxHexDigits = 8;  // a 32-bit value, so "$FFFFFFFF" is -1
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {

@@ -12,8 +12,8 @@ using AnsiString = std::string;
 
 AnsiString IntToStr(int value);
 
-// Converts a whole decimal number (optional sign, surrounding blanks allowed, or a "$" hex
-// number as the class library accepts it). Throws EConvertError with the text
+// Converts a whole number, decimal or "$" and up to 8 hex digits (a 32-bit value: "$FFFFFFFF"
+// is -1), with an optional sign and surrounding blanks. Throws EConvertError with the text
 // "'<text>' is not a valid integer value" for anything else, the empty text included.
 int StrToInt(const AnsiString& text);
 

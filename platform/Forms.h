@@ -108,11 +108,11 @@ class TApplication : public TObject {
     void Initialize();
     bool Initialized() const;
 
-    // Creates a form owned by the application; the first one is the main window, whose
-    // closing ends Run.
-    template <class T>
-    void CreateForm(T*& reference) {
-        reference = new T(this);
+    // Creates a form owned by the application, built with the application as owner and then
+    // `args`; the first one is the main window, whose closing ends Run.
+    template <class T, class... Args>
+    void CreateForm(T*& reference, const Args&... args) {
+        reference = new T(this, args...);
         Adopt(reference);
     }
     TForm* MainForm() const { return mainForm_; }

@@ -27,7 +27,7 @@ class TMenuItem : public TObject {
     bool Reachable() const;
 
     TNotifyEvent OnClick;
-    void Click();  // runs OnClick, as the class library does, reachable or not
+    void Click();  // runs OnClick whether or not the operator could reach the entry
 
   private:
     friend class TMainMenu;

@@ -24,8 +24,6 @@ constexpr int kHighestPort = 65535;
 // What the injected faults report, as a real broken connection would.
 constexpr int kInjectedSendError = EPIPE;
 constexpr int kInjectedReceiveError = ECONNRESET;
-// A socket taken off the component is held in a ScopedFd, so that it is closed when the scope
-// ends: after the event that reports its end has run.
 
 const char* KindName(TErrorEvent kind) {
     switch (kind) {
@@ -246,7 +244,9 @@ void TClientSocket::Impl::DropAttempt() {
     }
 }
 
-// Takes the socket off the component and its notifiers; the caller closes what it returns.
+// Takes the socket off the component and its notifiers; the caller holds what it returns in a
+// ScopedFd, so that it is closed when the scope ends: after the event that reports its end has
+// run.
 int TClientSocket::Impl::Detach() {
     readable_->setEnabled(false);
     writable_->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "SampleLanMain.h"
 
+#include "SampleLink.h"
 #include "SampleSystemSet.h"
 
 LanMainVariant SampleLanMainVariant() {
@@ -10,13 +11,10 @@ LanMainVariant SampleLanMainVariant() {
     variant.DisconnectAllDisabledAtStart = false;
     variant.LocksStationList = false;
     variant.VersionText = "PoE on TCP/IP, Sample Release Ver0.1 !";
-    variant.StationPrefixOnRequestLines = false;
     variant.GetBoardTries = 8;
     variant.ModuleChangeShowsStationAgain = true;
     variant.CommandTRTimeMs = 300;
     variant.MakeSystemSet = &MakeSampleSystemSet;
+    variant.Link = SampleLinkVariant();
     return variant;
 }
-
-TFormSampleLanMain::TFormSampleLanMain(TObject* Owner)
-    : TFormLanMain(Owner, SampleLanMainVariant()) {}

@@ -4,13 +4,7 @@
 #include "LanMain.h"
 
 // Interval 100 ms at start, a window 4 pixels taller, the "Test" menu shown, "Disconnect All"
-// enabled at start, no locking of the station list, its own version text, request lines
-// without the station prefix and 8 tries, a module type change that shows the station again,
-// and the settings dialog with the command TR timer of 300 ms.
+// enabled at start, no locking of the station list, its own version text, 8 tries of "Get
+// Board Info", a module type change that shows the station again, the settings dialog with
+// the command TR timer of 300 ms, and the sample build's station side.
 LanMainVariant SampleLanMainVariant();
-
-// What the application object creates as the sample build's main window.
-class TFormSampleLanMain : public TFormLanMain {
-  public:
-    explicit TFormSampleLanMain(TObject* Owner);
-};

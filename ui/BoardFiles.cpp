@@ -105,7 +105,7 @@ void ParseSysInfo(std::string_view bytes, int (&moduleTypes)[kStations]) {
     bytes.copy(reinterpret_cast<char*>(entries), kSysInfoBytes);
     for (int i = 0; i < kStations; ++i) {
         const int type = DecodeInt(entries + 4 * i);
-        moduleTypes[i] = type < 1 || type > 3 ? 3 : type;
+        moduleTypes[i] = IsModuleType(type) ? type : kModuleType24Ports;
     }
 }
 

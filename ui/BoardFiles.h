@@ -27,7 +27,7 @@
 
 constexpr int kBoardFileMagic = 0xFEBE;
 constexpr std::size_t kBoardFileBytes = 292;
-constexpr int kBoardFilePorts = 24;
+constexpr int kBoardFilePorts = kPorts;
 constexpr std::size_t kSysInfoBytes = 32;  // one int of module type a station
 
 // The record in memory; the arrays match BOARDSETINFO and the board setting page's CollectAll.

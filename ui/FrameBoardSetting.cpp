@@ -7,12 +7,12 @@ namespace {
 constexpr int kTopOneGroup = 120;
 constexpr int kTopTwoGroups = 264;
 constexpr int kTopThreeGroups = 416;
-constexpr int kFactoryModuleType = 3;  // the factory button always restores all 24 ports
+constexpr int kFactoryModuleType = kModuleType24Ports;  // the factory button restores all 24
 
 // The port index a box's handler acts on: its Tag - 1, or -1 for anything else.
 int PortOfSender(TObject* sender) {
     const auto* control = dynamic_cast<TControl*>(sender);
-    if (control == nullptr || control->Tag < 1 || control->Tag > TFrameBoardSet::kPorts) {
+    if (control == nullptr || control->Tag < 1 || control->Tag > kPorts) {
         return -1;
     }
     return control->Tag - 1;
@@ -22,7 +22,7 @@ int PortOfSender(TObject* sender) {
 
 TFrameBoardSet::TFrameBoardSet(QWidget* parent) : TFrame(parent) {
     BuildForm();
-    ModuleType = 3;
+    ModuleType = kModuleType24Ports;
     Editing = false;
     ForcedLoad = false;
     DisableEdit();

@@ -4,14 +4,12 @@
 
 #include <array>
 
+#include "StationFacts.h"
 #include "StationViews.h"
 #include "Vcl.h"
 
 class TFrameBoardSet : public TFrame, public BoardSettingView {
   public:
-    static constexpr int kPorts = 24;
-    static constexpr int kGroupPorts = 8;
-
     // Built with the tab sheet that holds it: module type 3, not editing, no mode selected,
     // every box unchecked, unbound.
     explicit TFrameBoardSet(QWidget* parent);
@@ -32,8 +30,8 @@ class TFrameBoardSet : public TFrame, public BoardSettingView {
     std::array<TCheckBox*, kPorts> AcBox{};
     std::array<TCheckBox*, kPorts> DcBox{};
 
-    csBoardData* BdData = nullptr;  // not owned; kept by ResetControls
-    int ModuleType = 3;             // as last given, unclamped
+    csBoardData* BdData = nullptr;        // not owned; kept by ResetControls
+    int ModuleType = kModuleType24Ports;  // as last given, unclamped
     bool Editing = false;
     // While set, loads overwrite the controls also while editing. Set by BeginForcedLoad;
     // the caller clears it after its load.

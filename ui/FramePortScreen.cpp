@@ -1,7 +1,8 @@
 #include "FramePortScreen.h"
 
+#include <algorithm>
+
 #include "Boarddata.h"
-#include "Generalfun.h"
 #include "StationFacts.h"
 #include "pictures/Pictures.h"
 
@@ -92,7 +93,7 @@ void TFramePortScr::SetBoardData(csBoardData* boardData) {
 }
 
 void TFramePortScr::SetModuleType(int moduleType) {
-    ModuleType = moduleType < 1 ? 1 : (moduleType > 3 ? 3 : moduleType);
+    ModuleType = std::clamp(moduleType, kMinModuleType, kMaxModuleType);
     ResetPowerLeds(kPictureGrey);
     ResetPortLeds(kPictureGrey);
     if (BdData != nullptr) {

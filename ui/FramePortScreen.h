@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "LinkVariant.h"
+#include "StationFacts.h"
 #include "StationViews.h"
 #include "Vcl.h"
 
@@ -11,7 +13,6 @@ struct PORTSCRINFO;
 
 class TFramePortScr : public TFrame, public PortStatusView {
   public:
-    static constexpr int kPorts = 24;
     static constexpr int kPowerImages = 9;
     static constexpr int kTextTableSize = 9;
     // The texts of class and detection codes; a code outside the table shows the last entry.
@@ -56,7 +57,9 @@ class TFramePortScr : public TFrame, public PortStatusView {
     std::array<int, kPorts> DetectCache{};  // as received, not clamped
 
     csBoardData* BdData = nullptr;  // not owned
-    int ModuleType = 1;             // 1..3
+    // Where the texts of internal misuse go; the main window sets its build's routine.
+    ErrorLogRoutine ErrorLog = &NoErrorLog;
+    int ModuleType = 1;  // 1..3
 
     // PortStatusView
     // All pictures grey, all texts "Unknown", then unbound; layout and module type stay.

@@ -13,8 +13,6 @@ constexpr int kPortTextWidth = kPortColumnStep - 2;
 constexpr int kModuleBoxLefts[3] = {8, 160, 312};
 constexpr int kPowerImageLefts[3] = {8, 56, 104};
 const char* const kPowerCaptions[3] = {"48V", "FAN", "3.3V"};
-// Power index of each picture of each module box, left to right.
-constexpr int kModulePowerIndex[3][3] = {{0, 1, 6}, {2, 3, 7}, {4, 5, 8}};
 
 TFont TitleFont(TColor color, bool bold) {
     TFont font;
@@ -76,7 +74,7 @@ void TFramePortScr::BuildForm() {
         ModuleBox[static_cast<std::size_t>(box)] = group;
         for (int place = 0; place < 3; ++place) {
             const int left = kPowerImageLefts[place];
-            *powerImages[kModulePowerIndex[box][place]] = MakeImage(group, left, 16);
+            *powerImages[kPowerLedOf[box][place]] = MakeImage(group, left, 16);
             TLabel* caption = MakeLabel(group, kPowerCaptions[place], left, 52, 40);
             if (box == 2 && place == 1) {
                 Label54 = caption;

@@ -7,7 +7,6 @@
 #include "Communication.h"
 #include "FrameBoardSetting.h"
 #include "FramePortScreen.h"
-#include "Generalfun.h"
 #include "PasswordChg.h"
 #include "Syslogin.h"
 #include "SystemSet.h"
@@ -18,7 +17,6 @@ TFormLanMain* FormLanMain = nullptr;
 namespace {
 
 constexpr int kItem24Ports = 2;
-constexpr int kModuleType24Ports = 3;
 constexpr int kPageBoardStatus = 2;
 
 AnsiString CurrentFolder() {
@@ -35,6 +33,8 @@ TFormLanMain::TFormLanMain(TObject* Owner, const LanMainVariant& variant)
     StationChangeInterval = variant_.StartStationChangeIntervalMs;
     PollStation = 0;
     BuildForm();
+    TfmPortScr->ErrorLog = variant_.Link.ErrorLog;
+    FrameClientStatus->ErrorLog = variant_.Link.ErrorLog;
     DoCreate();
 }
 
@@ -49,7 +49,7 @@ TFormLanMain::~TFormLanMain() {
 
 void TFormLanMain::FormCreate(TObject*) {
     workDir_ = CurrentFolder();
-    ErrorLogStart();
+    variant_.Link.ErrorLogStart();
     CurComm = nullptr;
     IconBitmap = std::make_unique<TBitmap>();
     MemoStatus->Lines.Clear();

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "LinkVariant.h"
 #include "StationFacts.h"
 #include "StationViews.h"
 #include "Vcl.h"
@@ -33,8 +34,6 @@ struct LanMainVariant {
     // against editing while stations connect, and "Connect All" while the list is edited.
     bool LocksStationList = true;
     const char* VersionText = "PoE on TCP/IP, Release Ver1.0 !";
-    // "Get Port Info" and "Get Board Info" lines begin with "Station<n>: ".
-    bool StationPrefixOnRequestLines = true;
     int GetBoardTries = 5;  // tries of the board status request of "Get Board Info"
     // A module type change shows the station again (and asks for its board configuration)
     // instead of only laying the pages out.
@@ -42,6 +41,9 @@ struct LanMainVariant {
     int CommandTRTimeMs = 0;  // CommandTRTime as FormCreate sets it
     // "System Set" opens this dialog; without a factory, the dialog of the interval alone.
     SystemSetFactory MakeSystemSet = nullptr;
+    // The station side's points, for every link the window creates. The "Get Port Info" and
+    // "Get Board Info" lines follow its station prefix too.
+    LinkVariant Link;
 };
 
 // The poll timer's interval in milliseconds; only the system settings dialog writes it.

@@ -23,7 +23,6 @@ void TFormPassword::BuildForm() {
     SetCaption("Password Edition");
     SetClientSize(308, 180);
     CenterOnScreen();
-    CenterOnScreen();
     // Title bar with the system menu and the minimize button only.
     setWindowFlag(Qt::CustomizeWindowHint, true);
     setWindowFlag(Qt::WindowTitleHint, true);

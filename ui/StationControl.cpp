@@ -2,6 +2,7 @@
 // links' state reports, the shown station, the module type box and the poll timer.
 #include "Boarddata.h"
 #include "Communication.h"
+#include "Exception.h"
 #include "FrameBoardSetting.h"
 #include "FramePortScreen.h"
 #include "LanMain.h"
@@ -34,7 +35,7 @@ void TFormLanMain::ConnectAll() {
             if (address.empty() || port == 0 || StationComm[i]) {
                 continue;
             }
-            StationComm[i] = std::make_unique<TFmComm>(*this, i);
+            StationComm[i] = std::make_unique<TFmComm>(*this, i, variant_.Link);
             created = true;
             StationComm[i]->ModuleType = ModuleType[i];
             StationComm[i]->AttachFrames(TfmPortScr, TfmBoardSet, FrameClientStatus);
@@ -42,7 +43,9 @@ void TFormLanMain::ConnectAll() {
                 AddStatusLine("Can't open Lan: " + IntToStr(i + 1));
                 DeleteLink(i);
             }
-        } catch (...) {
+        } catch (const Exception&) {
+            // A port text that is no number (EConvertError), or an attempt that cannot even be
+            // started (ESocketError).
             AddStatusLine("Can't open Lan: " + IntToStr(i + 1));
             if (created) {
                 DeleteLink(i);
@@ -229,10 +232,7 @@ bool TFormLanMain::ShownStationConnected() const {
 }
 
 AnsiString TFormLanMain::RequestLine(const char* text) const {
-    if (!variant_.StationPrefixOnRequestLines) {
-        return text;
-    }
-    return "Station" + IntToStr(CurComm->StationNo) + ": " + text;
+    return StationMessageLine(variant_.Link, CurComm->StationNo, text);
 }
 
 void TFormLanMain::bnGetPortClick(TObject*) {

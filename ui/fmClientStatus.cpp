@@ -4,7 +4,6 @@
 #include <string>
 
 #include "FileSave.h"
-#include "Generalfun.h"
 #include "SaveFailure.h"
 #include "pictures/Pictures.h"
 

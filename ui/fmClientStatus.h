@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "LinkVariant.h"
 #include "StationFacts.h"
 #include "StationListFile.h"
 #include "StationViews.h"
@@ -44,6 +45,8 @@ class TFrameClientStatus : public TFrame, public StationListView {
     AnsiString StartDir;
     // The browser program path, at most kLineBufferBytes - 1 characters.
     AnsiString BrowserPath;
+    // Where the texts of internal misuse go; the main window sets its build's routine.
+    ErrorLogRoutine ErrorLog = &NoErrorLog;
 
     // StationListView: nStation 1..8, else the text goes to ErrorLog and nothing changes.
     void StationLED(int nStation, int state) override;

@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "BuildRows.h"
 #include "ClientFunction.h"
 #include "Exception.h"
+#include "ProtocolDoubles.h"
 #include "StationSim.h"
 #include "TestSeams.h"
 #include "Wait.h"
@@ -19,8 +21,6 @@ constexpr auto kSimLimit = std::chrono::milliseconds(5000);
 const unsigned char kPortStatusRequest[] = {0x7F, 0xAA, 0x5A, 0x00, 0x02,
                                             0x02, 0xFF, 0x01, 0x55, 0x00};
 constexpr int kRequestBytes = sizeof kPortStatusRequest;
-// Ten sends without an answer keep the connection; the eleventh drops it.
-constexpr int kUnansweredSendsAllowed = 10;
 
 struct LanEventRecord {
     int Code;
@@ -37,8 +37,9 @@ void PrintTo(const LanEventRecord& e, std::ostream* os) {
 // drop event by closing the socket.
 class RecordingClient : public TFormClientFun {
   public:
-    explicit RecordingClient(std::vector<LanEventRecord>& events)
-        : TFormClientFun(nullptr), events_(events) {}
+    explicit RecordingClient(std::vector<LanEventRecord>& events,
+                             const LinkVariant& variant = LinkVariant{})
+        : TFormClientFun(nullptr, variant), events_(events) {}
 
     void OnLanEvent(int code, int detail) override {
         events_.push_back({code, detail, NoReplyCount});
@@ -117,37 +118,49 @@ TEST_F(ClientFunctionTest, SendBeforeTheFirstConnectionSendsAndCountsNothing) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(ClientFunctionTest, EleventhSendWithoutAnswerDropsTheConnectionUnsent) {
+// Each build allows its own number of sends without any received data; the next one drops.
+class ClientFunctionDropTest : public ClientFunctionTest,
+                               public ::testing::WithParamInterface<BuildRow> {
+  protected:
+    void SetUp() override { client = std::make_unique<RecordingClient>(events, GetParam().Link); }
+};
+
+TEST_P(ClientFunctionDropTest, SendPastTheAllowedWithoutAnswerDropsTheConnectionUnsent) {
+    const int allowed = GetParam().AllowedSends;
     Connect();
     sim.SetSilent(true);
-    for (int send = 1; send <= kUnansweredSendsAllowed; ++send) {
+    for (int send = 1; send <= allowed; ++send) {
         ASSERT_EQ(Send(), kRequestBytes) << "send " << send;
         EXPECT_EQ(client->NoReplyCount, send);
     }
-    ASSERT_TRUE(sim.WaitForRequests(kUnansweredSendsAllowed, kSimLimit));
+    ASSERT_TRUE(sim.WaitForRequests(static_cast<std::size_t>(allowed), kSimLimit));
     EXPECT_EQ(events.size(), 1u);
 
     EXPECT_EQ(Send(), 0);
     EXPECT_EQ(client->NoReplyCount, 0);
     EXPECT_EQ(events, (std::vector<LanEventRecord>{{2, 0, 0}, {-2, 0, 0}, {0, 0, 0}}));
     ASSERT_TRUE(sim.WaitForDisconnection(kSimLimit));
-    EXPECT_EQ(sim.RequestCount(), 10u);
+    EXPECT_EQ(sim.RequestCount(), static_cast<std::size_t>(allowed));
 }
 
-TEST_F(ClientFunctionTest, AnyReadStartsTheCountAgain) {
+TEST_P(ClientFunctionDropTest, AnyReadStartsTheCountAgain) {
+    const int allowed = GetParam().AllowedSends;
     Connect();
     sim.SetSilent(true);
-    for (int send = 1; send <= kUnansweredSendsAllowed; ++send) {
+    for (int send = 1; send <= allowed; ++send) {
         ASSERT_EQ(Send(), kRequestBytes);
     }
     sim.SendGarbage(3);
     ASSERT_TRUE(WaitUntil([&] { return client->Reads > 0; }));
     EXPECT_EQ(client->NoReplyCount, 0);
-    for (int send = 1; send <= kUnansweredSendsAllowed; ++send) {
+    for (int send = 1; send <= allowed; ++send) {
         ASSERT_EQ(Send(), kRequestBytes) << "send " << send << " after the read";
     }
     EXPECT_EQ(events.size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, ClientFunctionDropTest, ::testing::ValuesIn(BuildRows()),
+                         CaseName());
 
 TEST_F(ClientFunctionTest, ReceivedBytesAreHandedOnAsTheyCame) {
     Connect();

@@ -33,6 +33,10 @@ class StationLinkFixture : public ::testing::Test {
         return WaitUntil([&] { return window.Count(state) >= times; });
     }
     static void Redial() { TestSeams::AdvanceTime(5000); }
+    // A new link for station 3 with another build's station side, before anything is opened.
+    void UseLink(const LinkVariant& variant) {
+        link = std::make_unique<TFmComm>(window, kIndex, variant);
+    }
 
     stationsim::StationSim sim;
     CallLog viewCalls;  // the pages' and the module type box's, in order

@@ -67,7 +67,9 @@ inline std::string ToHex(const Bytes& bytes) {
 // order they happen.
 class RecordingBoard : public csBoardData {
   public:
-    explicit RecordingBoard(csRingBuffer* ring = nullptr) : csBoardData(ring) {}
+    explicit RecordingBoard(csRingBuffer* ring = nullptr,
+                            const LinkVariant& variant = LinkVariant{})
+        : csBoardData(ring, variant) {}
 
     void OnPortStatus(PORTSCRINFO* info) override {
         Events.push_back(info == &PortScrInfo ? "OnPortStatus" : "OnPortStatus(other)");

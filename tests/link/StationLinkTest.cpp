@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "BuildRows.h"
 #include "Exception.h"
 #include "FullListener.h"
 #include "LinkFixture.h"
+#include "ProtocolDoubles.h"
 
 namespace {
 
@@ -15,8 +17,6 @@ using Calls = std::vector<std::string>;
 const std::string kWatchdogText = "Station3: Timer is Over";
 const std::string kTransmitFailText = "Station3: Transmitting is fail!";
 constexpr int kPortStatusBytes = 10;
-// Ten sends without an answer keep the connection; the eleventh drops it.
-constexpr int kUnansweredSendsAllowed = 10;
 
 class StationLinkTest : public StationLinkFixture {
   protected:
@@ -140,26 +140,6 @@ TEST_F(StationLinkTest, StationThatEndsTheConnectionIsRedialledFiveSecondsLater)
         EXPECT_TRUE(sim.WaitForConnections(connections + 1, kSimLimit));
         ExpectWorkingConnection();
     }
-}
-
-TEST_F(StationLinkTest, SilentStationIsDroppedOnTheEleventhSend) {
-    Connect();
-    sim.SetSilent(true);
-    window.Clear();
-    for (int send = 1; send <= kUnansweredSendsAllowed; ++send) {
-        ASSERT_EQ(SendPortStatus(), kPortStatusBytes) << "send " << send;
-    }
-    ASSERT_TRUE(sim.WaitForRequests(kUnansweredSendsAllowed, kSimLimit));
-    EXPECT_TRUE(window.Calls.empty());
-
-    // The drop itself reports nothing; the close it makes reports the state.
-    EXPECT_EQ(SendPortStatus(), 0);
-    EXPECT_EQ(window.Calls, (Calls{"state 3 0", "line " + kTransmitFailText}));
-    ASSERT_TRUE(sim.WaitForDisconnection(kSimLimit));
-    EXPECT_EQ(sim.RequestCount(), 10u);
-
-    sim.SetSilent(false);
-    ReconnectsOnTheRedial();
 }
 
 TEST_F(StationLinkTest, FailureInsideASendOrReceiveReportsDisconnectedConnectingDisconnected) {
@@ -346,5 +326,66 @@ TEST_F(StationLinkTest, TransmitterSendsNothingWhileTheLinkIsNotConnected) {
     EXPECT_EQ(link->TransFun->SendFactorySetting(), 1);
     EXPECT_TRUE(window.Calls.empty());
 }
+
+// Where the builds differ: how many unanswered sends a station gets, and how the lines name it.
+class StationLinkBuildTest : public StationLinkTest,
+                             public ::testing::WithParamInterface<BuildRow> {
+  protected:
+    void SetUp() override {
+        StationLinkTest::SetUp();
+        UseLink(GetParam().Link);
+    }
+};
+
+TEST_P(StationLinkBuildTest, SilentStationIsDroppedOnTheSendPastTheAllowedAndRedialled) {
+    const BuildRow& row = GetParam();
+    Connect();
+    sim.SetSilent(true);
+    window.Clear();
+    for (int send = 1; send <= row.AllowedSends; ++send) {
+        ASSERT_EQ(SendPortStatus(), kPortStatusBytes) << "send " << send;
+    }
+    ASSERT_TRUE(sim.WaitForRequests(static_cast<std::size_t>(row.AllowedSends), kSimLimit));
+    EXPECT_TRUE(window.Calls.empty());
+
+    // The drop itself reports nothing; the close it makes reports the state, and the frame that
+    // the link did not take is reported as a failed transmission.
+    EXPECT_EQ(SendPortStatus(), 0);
+    EXPECT_EQ(window.Calls, (Calls{"state 3 0", "line " + row.TransmitFailLine}));
+    ASSERT_TRUE(sim.WaitForDisconnection(kSimLimit));
+    EXPECT_EQ(sim.RequestCount(), static_cast<std::size_t>(row.AllowedSends));
+
+    sim.SetSilent(false);
+    ReconnectsOnTheRedial();
+}
+
+TEST_P(StationLinkBuildTest, AReadBetweenSendsStartsTheCountAgain) {
+    const BuildRow& row = GetParam();
+    Connect();
+    sim.SetSilent(true);
+    for (int send = 1; send <= row.AllowedSends; ++send) {
+        ASSERT_EQ(SendPortStatus(), kPortStatusBytes);
+    }
+    sim.SendGarbage(3);
+    ASSERT_TRUE(WaitUntil([&] { return link->ClientFun->NoReplyCount == 0; }));
+    window.Clear();
+    for (int send = 1; send <= row.AllowedSends; ++send) {
+        ASSERT_EQ(SendPortStatus(), kPortStatusBytes) << "send " << send << " after the read";
+    }
+    EXPECT_TRUE(Connected());
+    EXPECT_TRUE(window.Calls.empty());
+}
+
+TEST_P(StationLinkBuildTest, WatchdogLineNamesTheStation) {
+    link = std::make_unique<TFmComm>(window, 4, GetParam().Link);
+    FullListener gone;
+    ASSERT_TRUE(link->OpenLan("", kLoopback, gone.Port()));
+    TestSeams::AdvanceTime(30000);
+    EXPECT_EQ(window.Calls, (Calls{"line " + GetParam().WatchdogLine, "image 5 3", "state 5 -1"}));
+    EXPECT_EQ(link->LanState, lsFailed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, StationLinkBuildTest, ::testing::ValuesIn(BuildRows()),
+                         CaseName());
 
 }  // namespace

@@ -2,15 +2,19 @@
 // system power mode, the pages it binds when shown and refreshes while shown, its status log
 // lines, and the requests that wait across a reconnection.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "BuildRows.h"
 #include "LinkFixture.h"
 #include "ProtocolDoubles.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
+
+constexpr std::uint8_t kFactoryRestoredReply = 0xA6;
 
 class StationPagesTest : public StationLinkFixture {
   protected:
@@ -89,27 +93,6 @@ TEST_F(StationPagesTest, ShowingAnUnconnectedStationDoesNothing) {
     EXPECT_FALSE(link->PoeData->GetBoardPending);
 }
 
-TEST_F(StationPagesTest, ShowingBindsAndLaysOutThePagesAndAsksForTheBoardConfiguration) {
-    AttachPages();
-    Connect();
-    link->ModuleType = 2;
-    for (int showing = 1; showing <= 2; ++showing) {
-        SCOPED_TRACE("showing " + std::to_string(showing));
-        viewCalls.clear();
-        window.Clear();
-        link->PoeData->GetBoardTries = 1;
-        link->ShowStation();
-        EXPECT_EQ(viewCalls, (Calls{"port ClearDisplay", "board SetBoardData", "port SetBoardData",
-                                    "port SetModuleType 2", "board SetModuleType 2",
-                                    "window ShowModuleItem 1"}));
-        EXPECT_EQ(portView.BoardData, link->PoeData.get());
-        EXPECT_EQ(boardView.BoardData, link->PoeData.get());
-        EXPECT_TRUE(link->Displayed);
-        EXPECT_TRUE(link->PoeData->GetBoardPending);
-        EXPECT_EQ(link->PoeData->GetBoardTries, 10);
-    }
-}
-
 TEST_F(StationPagesTest, ShownStationReloadsItsBoardPageOnTheBoardConfigurationReply) {
     ShowAndPoll();
     window.Clear();
@@ -170,7 +153,86 @@ TEST_F(StationPagesTest, PendingRequestGoesOutAfterTheReconnectionWithItsTriesLe
     EXPECT_EQ(window.Lines, std::vector<std::string>{"Station3: Factory setting restored!!"});
 }
 
-TEST_F(StationPagesTest, BoardDataAndTransmitterLinesCarryTheStationPrefix) {
+// Where the builds differ: the order of showing a station, the tries of each request, and the
+// prefix of the station's lines.
+class StationPagesBuildTest : public StationPagesTest,
+                              public ::testing::WithParamInterface<BuildRow> {
+  protected:
+    void SetUp() override { UseLink(GetParam().Link); }
+};
+
+TEST_P(StationPagesBuildTest, ShowingBindsAndLaysOutThePagesAndAsksForTheBoardConfiguration) {
+    const BuildRow& row = GetParam();
+    AttachPages();
+    Connect();
+    link->ModuleType = 2;
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE("showing " + std::to_string(showing));
+        viewCalls.clear();
+        window.Clear();
+        link->PoeData->GetBoardTries = 1;
+        link->ShowStation();
+        EXPECT_EQ(viewCalls, row.ShowingCalls);
+        EXPECT_EQ(portView.BoardData, link->PoeData.get());
+        EXPECT_EQ(boardView.BoardData, link->PoeData.get());
+        EXPECT_TRUE(link->Displayed);
+        EXPECT_TRUE(link->PoeData->GetBoardPending);
+        EXPECT_EQ(link->PoeData->GetBoardTries, row.ShownBoardStatusTries);
+    }
+}
+
+// Each unanswered request goes out on as many sends as it has tries; the last adds the
+// no-answer line and clears the mark.
+TEST_P(StationPagesBuildTest, UnansweredRequestsGoOutOnceATryThenSaySo) {
+    const BuildRow& row = GetParam();
+    const int modes[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    const int off[8] = {};
+    const struct {
+        const char* Name;
+        std::function<void(TFmComm&)> Mark;
+        std::function<int(TFmComm&)> Send;
+        bool csBoardData::*Pending;
+        int Tries;
+        std::string NoAnswerLine;
+    } cases[] = {
+        {"factory setting", [](TFmComm& l) { l.PoeData->FactorySetting(3); },
+         [](TFmComm& l) { return l.TransFun->SendFactorySetting(); }, &csBoardData::FactoryPending,
+         row.FactoryTries, row.Prefix + "Factory setting is no response!!"},
+        {"board setting", [&](TFmComm& l) { l.PoeData->BoardDataSetting(1, modes, off, off); },
+         [](TFmComm& l) { return l.PoeData->TransBoardSetting(); }, &csBoardData::BoardSetPending,
+         row.BoardSetTries, row.Prefix + "BOARD setting is not response!!"},
+        {"board status of a shown station", [](TFmComm& l) { l.ShowStation(); },
+         [](TFmComm& l) { return l.TransFun->SendGetBoardStatus(); }, &csBoardData::GetBoardPending,
+         row.ShownBoardStatusTries, row.Prefix + "GET BOARD STATUS is not response!!"},
+    };
+    Connect();
+    sim.SetSilent(true);
+    int sends = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // A read between the cases keeps the silent station from being dropped.
+        sim.SendGarbage(1);
+        ASSERT_TRUE(WaitUntil([&] { return link->ClientFun->NoReplyCount == 0; }));
+        csBoardData& board = *link->PoeData;
+        c.Mark(*link);
+        window.Clear();
+        for (int send = 1; send < c.Tries; ++send) {
+            c.Send(*link);
+            EXPECT_TRUE(board.*c.Pending) << "send " << send;
+        }
+        EXPECT_EQ(window.LineCount(c.NoAnswerLine), 0);
+        c.Send(*link);
+        EXPECT_FALSE(board.*c.Pending);
+        EXPECT_EQ(window.LineCount(c.NoAnswerLine), 1);
+        sends += c.Tries;
+    }
+    // All of which reached the station.
+    EXPECT_TRUE(sim.WaitForRequests(static_cast<std::size_t>(sends), kSimLimit));
+}
+
+// The lines of the board data, of the transmitter and of a reply nobody asked for.
+TEST_P(StationPagesBuildTest, StationLinesCarryTheBuildsPrefix) {
+    const std::string& prefix = GetParam().Prefix;
     Connect();
     window.Clear();
     const int modes[8] = {1, 1, 1, 1, 1, 1, 1, 1};
@@ -180,10 +242,18 @@ TEST_F(StationPagesTest, BoardDataAndTransmitterLinesCarryTheStationPrefix) {
     link->PoeData->BoardSetTries = 1;
     ASSERT_GT(link->PoeData->TransBoardSetting(), 0);
     ASSERT_TRUE(WaitUntil([&] { return window.Lines.size() == 3; }));
-    EXPECT_EQ(window.Lines, (std::vector<std::string>{"Station3: Send BOARD SETTING command!",
-                                                      "Station3: BOARD setting is not response!!",
-                                                      "Station3: Set configuration done!!"}));
+    EXPECT_EQ(window.Lines, (std::vector<std::string>{prefix + "Send BOARD SETTING command!",
+                                                      prefix + "BOARD setting is not response!!",
+                                                      prefix + "Set configuration done!!"}));
     EXPECT_EQ(sim.Board().mode[8], stationsim::kModeAuto);
+
+    window.Clear();
+    sim.SendReply(kFactoryRestoredReply);
+    ASSERT_TRUE(WaitUntil([&] { return !window.Lines.empty(); }));
+    EXPECT_EQ(window.Lines, std::vector<std::string>{prefix + "Factory setting restored!!"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, StationPagesBuildTest, ::testing::ValuesIn(BuildRows()),
+                         CaseName());
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "../ui/PageTestFolder.h"
 #include "FailingWrites.h"
 #include "FileSave.h"
+#include "PageTestFolder.h"
 
 namespace {
 

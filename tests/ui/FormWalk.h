@@ -117,7 +117,7 @@ inline void WalkPortPage(CaptionWalk& walk, TFormLanMain& w) {
     for (int type = 1; type <= 3; ++type) {
         port.SetModuleType(type);
         for (int code = 0; code < kClassCodes; ++code) {
-            for (int p = 0; p < TFramePortScr::kPorts; ++p) {
+            for (int p = 0; p < kPorts; ++p) {
                 port.SetClassText(p, code);
                 port.SetDetectText(p, code);
                 if (code == undefinedClass0) {

@@ -1,6 +1,4 @@
-// The sample build's variant points: its retry counts and drop limit, its status log lines
-// without the station prefix, and the error record file.
-#include "Generalfun.h"
+#include "ErrorRecord.h"
 
 #include <sys/stat.h>
 
@@ -10,13 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "ErrorRecord.h"
 #include "FileSave.h"
 
 namespace {
 
 // The state of the error record routines for the life of the process: the header (a line end,
-// the time line, two line ends; empty until ErrorLogStart runs) and whether this run has
+// the time line, two line ends; empty until ErrorRecordStart runs) and whether this run has
 // written it.
 std::string errorHeader;
 bool errorHeaderWritten = false;
@@ -50,7 +47,7 @@ AnsiString ErrorRecordTimeLine(const std::tm& local) {
     return line.str();
 }
 
-void ErrorLogStart() {
+void ErrorRecordStart() {
     errorHeader = "\n" + ErrorRecordTimeLine(LocalNow()) + "\n\n";
     errorHeaderWritten = false;
     // The size from the folder entry: opening a pipe of that name would wait for a writer.
@@ -65,7 +62,7 @@ void ErrorLogStart() {
 // with half a text at its end. The texts are rare (internal misuse), so the copy costs nothing
 // a user could feel. A text that cannot be written is dropped, and the header still goes with
 // the next text that reaches the file.
-void ErrorLog(const char* text) {
+void ErrorRecordAppend(const char* text) {
     std::string content;
     if (ReadWholeFile(kErrorRecordFile, content) == FileReadResult::Failed) {
         return;
@@ -77,22 +74,4 @@ void ErrorLog(const char* text) {
     if (SaveWholeFile(kErrorRecordFile, content)) {
         errorHeaderWritten = true;
     }
-}
-
-const int kNoReplyLimit = 30;
-const int kFactoryTries = 8;
-const int kBoardSetTries = 8;
-const int kShownBoardStatusTries = 8;
-const bool kShowStationLaysOutFirst = true;
-
-AnsiString StationMessageLine(int, const AnsiString& text) {
-    return text;
-}
-
-AnsiString TransmitFailText(int stationNo) {
-    return "Station " + IntToStr(stationNo) + " Transmitting is fail!";
-}
-
-AnsiString WatchdogLine(int stationNo) {
-    return "Station " + IntToStr(stationNo) + " Timer is Over";
 }

@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "../ui/PageTestFolder.h"
+#include "BuildRows.h"
 #include "ErrorRecord.h"
 #include "FailingWrites.h"
-#include "Generalfun.h"
+#include "PageTestFolder.h"
+#include "ProtocolDoubles.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ constexpr std::size_t kHeaderBytes = 2 + kTimeLineChars + 2 + 2;
 
 class ErrorRecordTest : public PageTestFolder {
   protected:
+    // The sample build's error-log routines, as its station side selects them.
+    void ErrorLogStart() const { sample_.ErrorLogStart(); }
+    void ErrorLog(const char* text) const { sample_.ErrorLog(text); }
+
     std::string Record() const { return ReadText(PathOf(kErrorRecordFile)); }
     bool RecordExists() const { return std::filesystem::exists(PathOf(kErrorRecordFile)); }
 
@@ -51,6 +56,8 @@ class ErrorRecordTest : public PageTestFolder {
         }
         return true;
     }
+
+    const LinkVariant sample_ = SampleLinkVariant();
 };
 
 TEST_F(ErrorRecordTest, FirstTextOfARunCreatesTheFileWithTheHeaderAndTheNextFollowsDirectly) {
@@ -186,5 +193,24 @@ TEST(ErrorRecordTimeLine, IsEnglishWithTheDayInTwoDigits) {
         EXPECT_EQ(ErrorRecordTimeLine(local), c.Line);
     }
 }
+
+// Only the sample build keeps the record: a board setting of a group outside 1..3 is a text
+// of internal misuse.
+class ErrorLogBuildTest : public PageTestFolder, public ::testing::WithParamInterface<BuildRow> {};
+
+TEST_P(ErrorLogBuildTest, MisuseReachesTheRecordOnlyWhereTheBuildKeepsIt) {
+    const BuildRow& row = GetParam();
+    row.Link.ErrorLogStart();
+    RecordingBoard board(nullptr, row.Link);
+    const int values[8] = {};
+    EXPECT_EQ(board.BoardDataSetting(4, values, values, values), -1);
+    ASSERT_EQ(std::filesystem::exists(PathOf(kErrorRecordFile)), row.KeepsErrorRecord);
+    if (row.KeepsErrorRecord) {
+        const std::string record = ReadText(PathOf(kErrorRecordFile));
+        EXPECT_EQ(record.substr(kHeaderBytes), "Error: BoardDataSetting(),Group= 4");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, ErrorLogBuildTest, ::testing::ValuesIn(BuildRows()), CaseName());
 
 }  // namespace

@@ -2,7 +2,7 @@
 // its pages, its dialogs and its settings dialog with the command TR timer.
 #include <memory>
 
-#include "../ui/FormWalk.h"
+#include "FormWalk.h"
 #include "SampleLanMain.h"
 
 namespace {
@@ -11,7 +11,7 @@ class SampleLookTest : public FormWalkFixture {};
 
 TEST_F(SampleLookTest, EveryCaptionShowsWholeInEveryFormAndDialog) {
     WriteStationList({{"Station1", "127.0.0.1", "47101"}});
-    window = std::make_unique<TFormSampleLanMain>(nullptr);
+    window = std::make_unique<TFormLanMain>(nullptr, SampleLanMainVariant());
     TFormLanMain& w = *window;
     CaptionWalk walk;
     WalkMainWindow(walk, w, "PoE on TCP/IP, Sample Release Ver0.1 !");

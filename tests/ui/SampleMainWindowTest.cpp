@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "../ui/LanMainFixture.h"
 #include "Boarddata.h"
 #include "Communication.h"
 #include "FrameBoardSetting.h"
 #include "FramePortScreen.h"
+#include "LanMainFixture.h"
 #include "SampleLanMain.h"
 #include "SampleSystemSet.h"
 #include "StationSim.h"
@@ -26,7 +26,7 @@ constexpr int kTries = 8;
 class SampleMainWindowTest : public LanMainFixture {
   protected:
     TFormLanMain& OpenSample() {
-        window = std::make_unique<TFormSampleLanMain>(nullptr);
+        window = std::make_unique<TFormLanMain>(nullptr, SampleLanMainVariant());
         return *window;
     }
 
