@@ -1,6 +1,7 @@
 // The release build's entry.
+#include "LanMain.h"
 #include "ProgramEntry.h"
 
 int main() {
-    return RunProgram(LanMainVariant{});
+    return RunProgram([] { Application->CreateForm(FormLanMain, LanMainVariant{}); });
 }

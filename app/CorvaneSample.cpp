@@ -1,7 +1,8 @@
 // The sample build's entry.
+#include "LanMain.h"
 #include "ProgramEntry.h"
 #include "SampleLanMain.h"
 
 int main() {
-    return RunProgram(SampleLanMainVariant());
+    return RunProgram([] { Application->CreateForm(FormLanMain, SampleLanMainVariant()); });
 }

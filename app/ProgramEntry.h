@@ -1,24 +1,27 @@
-// The steps that both programs' entries take: the application object, the one main window
-// with the build's variant points, the message loop. The programs take no command-line
-// arguments and read no environment variables of their own; their working folder is the
-// current folder at start.
+// The steps that both programs' entries take: the application object, the one main window,
+// the message loop. The programs take no command-line arguments and read no environment
+// variables of their own; their working folder is the current folder at start.
 #pragma once
 
+#include <cstdlib>
 #include <exception>
+#include <functional>
 
 #include "Forms.h"
-#include "LanMain.h"
 
-inline int RunProgram(const LanMainVariant& variant) {
+// `createMainWindow` has the application object create the main window and sets FormLanMain.
+// The program's exit status: 0 once the main window has closed, EXIT_FAILURE when the start
+// failed, so that whatever started the program (the launcher, a script, the desktop) sees it.
+inline int RunProgram(const std::function<void()>& createMainWindow) {
     try {
         Application->Initialize();
-        Application->CreateForm(FormLanMain, variant);
+        createMainWindow();
     } catch (...) {
         // Only a failure while the application object or the main window with its pages is
         // built ends up here; the window is then never shown.
         Application->HandleException(std::current_exception());
         Application->Shutdown();
-        return 0;
+        return EXIT_FAILURE;
     }
     Application->Run();
     Application->Shutdown();

@@ -8,10 +8,24 @@
 // resident set (VmHWM) from the moment the Qt application exists to the end of the phase. For
 // the main window the simulators' and the state changer's threads run in the same process; their
 // CPU time is taken out. Also the time from a port status reply of the shown station being
-// written to the socket by its simulator to the end of the port page's Refresh.
+// written to the socket by its simulator to the end of the port page's Refresh, against the
+// floor measured beside it in the same minutes: a frame of the same size written to a loopback
+// connection of the parent process and read by a thread that waits for it in poll(), as the
+// main thread waits in its event loop.
 //
-// Usage: supervision_bench [--seconds N]   (default 60)
+// The last line is one JSON object for scripts: reply_p99_us, floor_p99_us, p99_floor_ratio,
+// pairs (reply and redraw pairs), cpu_share_of_core (the main window's phase, as a fraction of
+// one core) and peak_rss_ratio (peak resident set, main window against empty window).
+//
+// Usage: supervision_bench [--seconds N] [--empty-seconds N]
+//   --seconds: the main window's phase (default 60; the shown station answers about once a
+//   poll round, 1.2 s, so several hundred pairs take 360 s or more)
+//   --empty-seconds: the empty window's phase (default the same, at most 60)
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +33,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -58,6 +73,10 @@ constexpr int kClientHeight = 609;
 constexpr std::uint8_t kPortStatusReply = 0xA2;
 constexpr std::size_t kReplyCodeOffset = 5;
 constexpr auto kChangeEvery = std::chrono::milliseconds(500);
+constexpr int kLongestEmptySeconds = 60;
+constexpr std::size_t kFrameBytes = 119;  // a port status reply
+constexpr auto kProbeEvery = std::chrono::milliseconds(100);
+constexpr int kProbePollMs = 100;
 
 // --- Process figures.
 
@@ -221,6 +240,100 @@ class TimedPortView : public PortStatusView {
   private:
     PortStatusView& page_;
     ReplyTimes& times_;
+};
+
+// --- The floor.
+
+// A loopback connection in this process: a writer thread sends one frame every kProbeEvery,
+// a reader thread waits for it in poll() and reads it; each sample is the time from the start
+// of the send to the end of the read that completed the frame.
+class FloorProbe {
+  public:
+    FloorProbe() {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        ::listen(listener, 1);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        sender_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(sender_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            throw std::system_error(errno, std::generic_category(), "no loopback connection");
+        }
+        receiver_ = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        reader_ = std::thread([this] { Read(); });
+        writer_ = std::thread([this] { Write(); });
+    }
+    ~FloorProbe() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        writer_.join();
+        reader_.join();
+        ::close(sender_);
+        ::close(receiver_);
+    }
+    FloorProbe(const FloorProbe&) = delete;
+    FloorProbe& operator=(const FloorProbe&) = delete;
+
+    std::vector<double> SamplesUs() const {
+        std::lock_guard lock(mutex_);
+        return samplesUs_;
+    }
+
+  private:
+    bool Stopping() const {
+        std::lock_guard lock(mutex_);
+        return stopping_;
+    }
+    void Write() {
+        const std::vector<char> frame(kFrameBytes, '\x55');
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, kProbeEvery, [this] { return stopping_; })) {
+            lock.unlock();
+            sent_.store(Clock::now().time_since_epoch().count());
+            (void)::send(sender_, frame.data(), frame.size(), MSG_NOSIGNAL);
+            lock.lock();
+        }
+    }
+    void Read() {
+        char buffer[4096];
+        std::size_t got = 0;
+        while (!Stopping()) {
+            pollfd ready{receiver_, POLLIN, 0};
+            if (::poll(&ready, 1, kProbePollMs) != 1) {
+                continue;
+            }
+            const ssize_t n = ::recv(receiver_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                return;
+            }
+            got += static_cast<std::size_t>(n);
+            if (got >= kFrameBytes) {
+                const auto done = Clock::now().time_since_epoch().count();
+                got -= kFrameBytes;
+                std::lock_guard lock(mutex_);
+                samplesUs_.push_back(
+                    std::chrono::duration<double, std::micro>(Clock::duration(done - sent_.load()))
+                        .count());
+            }
+        }
+    }
+
+    int sender_ = -1;
+    int receiver_ = -1;
+    std::atomic<Clock::rep> sent_{0};  // the last send's start, in clock ticks
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::vector<double> samplesUs_;
+    std::thread reader_;
+    std::thread writer_;
 };
 
 // --- The stations.
@@ -406,6 +519,9 @@ int MainPhase(std::chrono::milliseconds period) {
         Stations stations;
         auto window = std::make_unique<TFormLanMain>(nullptr);
         if (LogInAndConnect(*window)) {
+            // Still alive: an idle pool thread lives on for half a minute.
+            results["program_threads"] =
+                static_cast<double>(ThreadsSince(stations.before).size() - stations.harness.size());
             MeasureSession(*window, stations, period, results);
             measured = true;
         }
@@ -470,20 +586,27 @@ void Row(const char* what, double empty, double session, const char* aim) {
                 Ratio(session, empty), aim);
 }
 
-void Report(int seconds, Results& empty, Results& session) {
-    std::printf("Measured period: %d s per phase, real time, offscreen, %ld cores online\n\n",
-                seconds, sysconf(_SC_NPROCESSORS_ONLN));
-    Row("CPU over the period (ms)", empty["cpu_ms"], session["cpu_ms"], "   (aim <= 1.2)");
+void Report(int seconds, int emptySeconds, Results& empty, Results& session,
+            const std::vector<double>& floorUs) {
     std::printf(
-        "  main: process %.1f less simulators and state changer %.1f; of it the main\n"
-        "  thread %.1f (user %.0f, kernel %.0f)\n",
+        "Measured period: %d s main window, %d s empty window, real time, offscreen, %ld cores"
+        " online\n\n",
+        seconds, emptySeconds, sysconf(_SC_NPROCESSORS_ONLN));
+    const double mainShare = session["cpu_ms"] / (seconds * 1e3);
+    const double emptyShare = empty["cpu_ms"] / (emptySeconds * 1e3);
+    std::printf(
+        "CPU share of one core               empty %9.4f %%  main %9.4f %%   (aim <= 0.1 %%)\n",
+        emptyShare * 100, mainShare * 100);
+    std::printf(
+        "  main: process %.1f ms less simulators and state changer %.1f; of it the main\n"
+        "  thread %.1f (user %.0f, kernel %.0f); threads the program started: %.0f\n",
         session["process_cpu_ms"], session["harness_cpu_ms"], session["main_thread_cpu_ms"],
-        session["main_user_ms"], session["main_system_ms"]);
-    Row("Peak RSS growth over phase (kB)", Growth(empty, "hwm_kb"), Growth(session, "hwm_kb"),
+        session["main_user_ms"], session["main_system_ms"], session["program_threads"]);
+    Row("Peak RSS of the process (kB)", empty["end_hwm_kb"], session["end_hwm_kb"],
         "   (aim <= 1.3)");
+    Row("  growth over the phase (kB)", Growth(empty, "hwm_kb"), Growth(session, "hwm_kb"), "");
     Row("  RSS growth, anonymous (kB)", Growth(empty, "anon_kb"), Growth(session, "anon_kb"), "");
     Row("  RSS growth, file-backed (kB)", Growth(empty, "file_kb"), Growth(session, "file_kb"), "");
-    Row("Peak RSS of the process (kB)", empty["end_hwm_kb"], session["end_hwm_kb"], "");
     std::printf(
         "  growth is from the Qt application's creation to the end of the phase; the main\n"
         "  phase's includes its eight in-process simulators\n\n");
@@ -492,8 +615,8 @@ void Report(int seconds, Results& empty, Results& session) {
         " Refreshes%s\n",
         session["samples"], session["replies"], session["redraws"],
         session["still_shown"] == 1 ? "" : " (the shown station or page changed!)");
-    std::printf("  p50 %.1f us   p99 %.1f us   max %.1f us   (aim: p99 < 1000 us)\n",
-                session["p50_us"], session["p99_us"], session["max_us"]);
+    std::printf("  p50 %.1f us   p99 %.1f us   max %.1f us\n", session["p50_us"], session["p99_us"],
+                session["max_us"]);
     if (session["samples"] < 100) {
         std::printf("  (fewer than 100 pairs: the p99 is the largest one)\n");
     }
@@ -507,6 +630,18 @@ void Report(int seconds, Results& empty, Results& session) {
         "  delivery, the event loop's wake-up on the socket, the read, the ring, the frame\n"
         "  parse and the page's update of its changed LEDs and texts. Qt's later paint of\n"
         "  the window is not in it.\n");
+    const double floorP99 = Percentile(floorUs, 0.99);
+    const double ratio = Ratio(session["p99_us"], floorP99);
+    std::printf(
+        "Floor, a %zu-byte frame over loopback to a thread waiting in poll(), in the same\n"
+        "minutes: %zu frames, p50 %.1f us   p99 %.1f us\n"
+        "  reply to redraw p99 against the floor p99: %.2f x   (aim <= 2)\n\n",
+        kFrameBytes, floorUs.size(), Percentile(floorUs, 0.50), floorP99, ratio);
+    std::printf(
+        "{\"reply_p99_us\": %.1f, \"floor_p99_us\": %.1f, \"p99_floor_ratio\": %.3f, "
+        "\"pairs\": %.0f, \"cpu_share_of_core\": %.6f, \"peak_rss_ratio\": %.3f}\n",
+        session["p99_us"], floorP99, ratio, session["samples"], mainShare,
+        Ratio(session["end_hwm_kb"], empty["end_hwm_kb"]));
 }
 
 }  // namespace
@@ -514,10 +649,13 @@ void Report(int seconds, Results& empty, Results& session) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int seconds = kDefaultSeconds;
+    int emptySeconds = 0;
     std::string phase;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0) {
             seconds = std::clamp(std::atoi(argv[i + 1]), 1, kLongestSeconds);
+        } else if (std::strcmp(argv[i], "--empty-seconds") == 0) {
+            emptySeconds = std::clamp(std::atoi(argv[i + 1]), 1, kLongestSeconds);
         } else if (std::strcmp(argv[i], "--phase") == 0) {
             phase = argv[i + 1];
         }
@@ -529,15 +667,24 @@ int main(int argc, char** argv) {
     if (phase == "main") {
         return MainPhase(period);
     }
+    if (emptySeconds == 0) {
+        emptySeconds = std::min(seconds, kLongestEmptySeconds);
+    }
     Results empty;
     Results session;
-    const bool emptyDone = RunChild("empty", seconds, empty);
-    const bool mainDone = RunChild("main", seconds, session);
+    const bool emptyDone = RunChild("empty", emptySeconds, empty);
+    std::vector<double> floorUs;
+    bool mainDone = false;
+    {
+        FloorProbe probe;
+        mainDone = RunChild("main", seconds, session);
+        floorUs = probe.SamplesUs();
+    }
     if (!emptyDone || !mainDone) {
         std::fprintf(stderr, "a phase failed: empty %s, main %s\n", emptyDone ? "ok" : "failed",
                      mainDone ? "ok" : "failed");
         return 1;
     }
-    Report(seconds, empty, session);
+    Report(seconds, emptySeconds, empty, session, floorUs);
     return 0;
 }

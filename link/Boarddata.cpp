@@ -79,8 +79,8 @@ int csBoardData::BoardDataSetting(int group, const int* modes, const int* ac, co
     std::copy(modes, modes + kGroupPorts, BoardConfig.PortMode + first);
     std::copy(ac, ac + kGroupPorts, BoardConfig.AcDisconnect + first);
     std::copy(dc, dc + kGroupPorts, BoardConfig.DcDisconnect + first);
-    SetMode0 = PackModes(modes);
-    SetMode1 = PackModes(modes + 4);
+    SetMode[0] = PackModes(modes);
+    SetMode[1] = PackModes(modes + 4);
     SetDisc0 = PackDisconnects(ac, dc);
     SetDisc1 = PackDisconnects(ac + 4, dc + 4);
     BoardSetTries = Variant.BoardSetTries;
@@ -108,5 +108,5 @@ void csBoardData::SetBoardConfig(const int* modes, const int* ac, const int* dc)
 }
 
 int csBoardData::TransBoardSetting() {
-    return SendBoardSetting(SetGroup, &SetMode0, SetDisc0, SetDisc1);
+    return SendBoardSetting(SetGroup, SetMode, SetDisc0, SetDisc1);
 }

@@ -54,7 +54,8 @@ class csBoardData {
     virtual void OnBoardConfig(BOARDSETINFO* config);
     // An operator message. Does nothing here.
     virtual void ShowMsg(const AnsiString& text);
-    // Sends the packed board setting: `modes` points to SetMode0, with SetMode1 right after.
+    // Sends the packed board setting: `modes` points to SetMode[0], with SetMode[1] right
+    // after it.
     virtual int SendBoardSetting(int group, const int* modes, int disc0, int disc1) = 0;
     virtual int SendFactorySetting() = 0;
 
@@ -71,7 +72,7 @@ class csBoardData {
     void FactorySetting(int moduleType);
     // Copies three arrays of 24 into BoardConfig, then OnBoardConfig. Marks and sends nothing.
     void SetBoardConfig(const int* modes, const int* ac, const int* dc);
-    // SendBoardSetting with SetGroup, &SetMode0, SetDisc0 and SetDisc1.
+    // SendBoardSetting with SetGroup, SetMode (both mode bytes), SetDisc0 and SetDisc1.
     int TransBoardSetting();
 
     // The reply parser: accepts at most one frame from RxBuffer and applies it. Runs after
@@ -90,8 +91,9 @@ class csBoardData {
     PORTSCRINFO PortScrInfo{};
     // The last packed board setting; only the lowest byte of each goes on the wire.
     int SetGroup = 0;
-    int SetMode0 = 0;  // mode byte of the group's ports 1-4
-    int SetMode1 = 0;  // mode byte of ports 5-8; must directly follow SetMode0
+    // The mode bytes of the group's ports 1-4 (SetMode[0]) and 5-8 (SetMode[1]). One array,
+    // so that the transmitter may read the second through a pointer to the first.
+    int SetMode[2] = {};
     int SetDisc0 = 0;  // disconnect byte of the group's ports 1-4
     int SetDisc1 = 0;  // disconnect byte of ports 5-8
     // Requests waiting for the poll timer and the sends each has left; a reply clears both.

@@ -15,7 +15,7 @@ TFormClientFun::TFormClientFun(TObject* Owner, const LinkVariant& variant)
                                   int& code) { ClientSocketError(sender, socket, kind, code); };
 }
 
-void TFormClientFun::OnLanEvent(int, int) {}
+void TFormClientFun::OnLanEvent(LinkState, int) {}
 
 void TFormClientFun::ShowMsg(const AnsiString&) {}
 

@@ -31,7 +31,7 @@ class TFormClientFun : public TForm {
     ~TFormClientFun() override = default;
 
     // Virtual operations added by the socket client; all do nothing here.
-    virtual void OnLanEvent(int code, int detail);
+    virtual void OnLanEvent(LinkState code, int detail);
     virtual void ShowMsg(const AnsiString& text);
     virtual void OnReceiveData(const unsigned char* bytes, int count);
 

@@ -1,6 +1,7 @@
 #include "Communication.h"
 
 #include "Exception.h"
+#include "StationParts.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr int kFirstRedialErrorKind = eeConnect;
 
 RealClientFun::RealClientFun(TFmComm* comm) : TFormClientFun(comm, comm->Variant), Comm(comm) {}
 
-void RealClientFun::OnLanEvent(int code, int detail) {
+void RealClientFun::OnLanEvent(LinkState code, int detail) {
     Comm->LanEvent(code, detail);
 }
 
@@ -90,7 +91,7 @@ int TFmComm::SendData(const unsigned char* bytes, int count) {
     return ClientFun->SendData(bytes, count);
 }
 
-void TFmComm::LanEvent(int code, int detail) {
+void TFmComm::LanEvent(LinkState code, int detail) {
     CtTimer.SetEnabled(false);
     switch (code) {
         case lsDropLink:

@@ -21,10 +21,13 @@
 #include "ClientFunction.h"
 #include "LinkVariant.h"
 #include "StationFacts.h"
-#include "StationParts.h"
 #include "StationViews.h"
 #include "Timer.h"
 
+// The parts, in StationParts.h, which a caller includes to reach them.
+class TRingBuffer;
+class TPoeData;
+class TTransFun;
 class TFmComm;
 
 // The socket client bound to its link: events go to the link's state machine, received bytes
@@ -33,7 +36,7 @@ class RealClientFun : public TFormClientFun {
   public:
     explicit RealClientFun(TFmComm* comm);
 
-    void OnLanEvent(int code, int detail) override;
+    void OnLanEvent(LinkState code, int detail) override;
     void ShowMsg(const AnsiString& text) override;
     void OnReceiveData(const unsigned char* bytes, int count) override;
 
@@ -67,7 +70,7 @@ class TFmComm : public TForm {
     // -1 without a socket client, else the socket client's result.
     int SendData(const unsigned char* bytes, int count);
     // The state machine: every event of the socket client and the watchdog.
-    void LanEvent(int code, int detail);
+    void LanEvent(LinkState code, int detail);
     // Arms the redial (a countdown that already runs goes on) and hides the station.
     void StartReLan();
     // Reopens the socket with the watchdog armed; nothing without a socket client.
@@ -103,7 +106,7 @@ class TFmComm : public TForm {
     BoardSettingView* BoardSet = nullptr;
     StationListView* ClientStatus = nullptr;
 
-    int LanState = lsDisconnected;
+    LinkState LanState = lsDisconnected;
     bool Displayed = false;
     int ModuleType = kInitialModuleType;  // the main window sets it
     int StationImage = 0;                 // the picture last reported

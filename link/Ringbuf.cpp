@@ -40,24 +40,21 @@ int csRingBuffer::Write(const unsigned char* bytes, int count) {
     if (count > kRingBytes) {
         return -1;
     }
-    // The byte that lands on ReadPoint overflows the ring: byte number `room` of the append.
+    // Byte number `room` of the append is the first that finds the ring full.
     const int room = kRingBytes - DataCount();
-    const bool overflowed = count >= room;
-    if (overflowed) {
+    if (count >= room) {
         WritePoint = StoreAfter(WritePoint, bytes, room - 1);
-        WritePoint = Next(WritePoint);
         OnOverflow(kOverflowCode);
-        Buffer[WritePoint] = bytes[room - 1];
-        WritePoint = StoreAfter(WritePoint, bytes + room, count - room);
+        // From here on each byte stored drops the oldest one, so the parse below sees the
+        // newest 599 bytes. Were ReadPoint moved only after the parse, whatever the parser took
+        // would be given back: the ring would stay full, and every later append would overflow
+        // at its first byte and hide that byte (a reply's 0x7F) from the parser for good.
+        WritePoint = StoreAfter(WritePoint, bytes + room - 1, count - room + 1);
+        ReadPoint = Next(WritePoint);
     } else if (count > 0) {
         WritePoint = StoreAfter(WritePoint, bytes, count);
     }
-    // The hook sees the ring before an overflow moves ReadPoint: it then finds only the bytes
-    // stored after the old ReadPoint, and the move below wins over whatever it took.
     OnDataIn(count);
-    if (overflowed) {
-        ReadPoint = Next(WritePoint);
-    }
     return count;
 }
 

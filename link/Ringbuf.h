@@ -8,8 +8,9 @@
 //  - After Reset both are 0, so the first byte appended lands at position 1.
 //  - Peek never copies the newest byte, and FindHeader never examines it.
 //  - MatchHeader compares array positions without regard to WritePoint.
-//  - An overflowing append calls OnOverflow(-2), then OnDataIn with the old ReadPoint, and only
-//    afterwards moves ReadPoint so that the newest 599 bytes wait.
+//  - An overflowing append calls OnOverflow(-2) once, as its first byte that finds the ring full
+//    is about to be stored; from then on the oldest bytes drop, so that when OnDataIn runs the
+//    newest 599 bytes wait and what the parser takes of them stays taken.
 #pragma once
 
 class csRingBuffer {
@@ -23,7 +24,7 @@ class csRingBuffer {
     // Called during an append that overflows the ring, with kOverflowCode. Does nothing here.
     virtual void OnOverflow(int code);
     // Called at the end of every append that is not refused, with the count appended (also 0,
-    // also after an overflow). Does nothing here.
+    // also after an overflow), once all its bytes are stored. Does nothing here.
     virtual void OnDataIn(int count);
 
     // Empties the ring: both positions 0, array positions 0 and 1 set to 0xFF.

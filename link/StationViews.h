@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AnsiString.h"
+#include "StationFacts.h"
 
 class csBoardData;
 
@@ -38,8 +39,8 @@ class BoardSettingView {
 // The station list page.
 class StationListView {
   public:
-    // nStation 1..8, state a link state (-2..2).
-    virtual void StationLED(int nStation, int state) = 0;
+    // nStation 1..8.
+    virtual void StationLED(int nStation, LinkState state) = 0;
 
   protected:
     ~StationListView() = default;
@@ -49,7 +50,7 @@ class StationListView {
 class StationWindow {
   public:
     // After every link event but the drop, also when the state did not change.
-    virtual void SetStationState(int nStation, int state) = 0;
+    virtual void SetStationState(int nStation, LinkState state) = 0;
     // Only when the station's picture differs from the one last reported.
     virtual void SetStationImage(int nStation, int picture) = 0;
     // One line of the status log.

@@ -28,9 +28,9 @@ class TTransMitter {
     int SendGetPortStatus();
     // FACTORY SETTING: -1 when the link's send gave 0, else 1.
     int SendFactorySetting();
-    // BOARD SETTING of group 1..3; `modes` points to the mode byte of ports 1-4 with that of
-    // ports 5-8 in the integer right after it. -1 for another group, nothing counted or sent;
-    // else the send result.
+    // BOARD SETTING of group 1..3; `modes` points to the first of two integers, the mode
+    // bytes of ports 1-4 and 5-8 (the board data's SetMode). -1 for another group, nothing
+    // counted or sent; else the send result.
     int SendBoardSetting(int group, const int* modes, int disc0, int disc1);
     // GET BOARD STATUS: -1 when the link's send gave 0, else 1.
     int SendGetBoardStatus();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QThreadPool>
 #include <algorithm>
 
 #include "EventCall.h"
@@ -13,11 +14,8 @@
 
 namespace {
 
-constexpr int kButtonsMask = 0x0F;
-constexpr int kIconMask = 0xF0;
-
 QMessageBox::Icon BoxIcon(int flags) {
-    switch (flags & kIconMask) {
+    switch (flags & kMessageBoxIconMask) {
         case MB_ICONERROR:
             return QMessageBox::Critical;
         case MB_ICONQUESTION:
@@ -32,7 +30,7 @@ QMessageBox::Icon BoxIcon(int flags) {
 }
 
 QMessageBox::StandardButtons BoxButtons(int flags) {
-    switch (flags & kButtonsMask) {
+    switch (flags & kMessageBoxButtonsMask) {
         case MB_OKCANCEL:
             return QMessageBox::Ok | QMessageBox::Cancel;
         case MB_YESNO:
@@ -53,7 +51,7 @@ int BoxAnswer(int clicked, int flags) {
         case QMessageBox::Cancel:
             return IDCANCEL;
         default:
-            return (flags & kButtonsMask) == MB_YESNO ? IDNO : IDCANCEL;
+            return (flags & kMessageBoxButtonsMask) == MB_YESNO ? IDNO : IDCANCEL;
     }
 }
 
@@ -75,6 +73,14 @@ TApplication* Application = &theApplication;
 class TApplication::QtApp {
   public:
     QtApp() : app_(argc_, argv_) {
+        // The plugins the program uses (the platform, its theme and input methods) are loaded
+        // with the application. Its own pictures are drawn in code and the style's are PNG,
+        // which Qt reads itself; left findable, every image format plugin would be loaded just
+        // to be asked whether it reads the style's first PNG.
+        QCoreApplication::setLibraryPaths({});
+        // The raster painter hands large fills to the global pool, which would start a thread
+        // per core for them; the program's own work needs none, and one is enough for those.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
         QApplication::setQuitOnLastWindowClosed(false);
         QApplication::setStyle(new FormStyle);
         QApplication::setPalette(FormStyle::WithDisabledText(QApplication::palette()));

@@ -2,7 +2,10 @@
 #include "Controls.h"
 
 #include <QButtonGroup>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include "EventCall.h"
@@ -10,6 +13,8 @@
 #include "QtBridge.h"
 
 namespace {
+
+constexpr Qt::Alignment kPictureAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
 bool TakesTextBackground(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) != nullptr ||
@@ -133,6 +138,7 @@ TForm* TControl::OwnerForm() const {
 // The text stands at the top left of the label, as the forms place it, and is cut at the
 // label's edges.
 TLabel::TLabel(QWidget* parent, const AnsiString& caption) : QLabel(parent), TControl(this) {
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setText(ToQString(caption));
     adjustSize();
@@ -151,7 +157,12 @@ AnsiString TLabel::Caption() const {
 
 void TLabel::SetCaption(const AnsiString& text) {
     ++captionSets_;
-    setText(ToQString(text));
+    const QString shown = ToQString(text);
+    if (shown == QLabel::text()) {
+        return;
+    }
+    ++captionChanges_;
+    setText(shown);
     if (autoSize_) {
         adjustSize();
     }
@@ -245,17 +256,21 @@ TPanel::TPanel(QWidget* parent, const AnsiString& caption)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(caption_);
+    caption_->setTextFormat(Qt::PlainText);
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    caption_->setText(ToQString(caption));
+    SetCaption(caption);
 }
 
 AnsiString TPanel::Caption() const {
     return FromQString(caption_->text());
 }
 
+// An empty caption draws nothing, so its label, which covers the whole panel, stays hidden and
+// is left out of every repaint of the panel.
 void TPanel::SetCaption(const AnsiString& text) {
     caption_->setText(ToQString(text));
+    caption_->setVisible(!text.empty());
 }
 
 TGroupBox::TGroupBox(QWidget* parent, const AnsiString& caption)
@@ -273,10 +288,60 @@ TBevel::TBevel(QWidget* parent) : QFrame(parent), TControl(this) {
     setFrameStyle(QFrame::Box | QFrame::Sunken);
 }
 
-TImage::TImage(QWidget* parent) : QLabel(parent), TControl(this) {}
+TImage::TImage(QWidget* parent) : QWidget(parent), TControl(this) {}
 
 void TImage::SetPicture(const TBitmap& bitmap) {
     ++pictureSets_;
-    picture_ = bitmap.Image().copy();
-    setPixmap(QPixmap::fromImage(picture_));
+    if (bitmap.Picture().SameAs(picture_)) {
+        return;
+    }
+    ++pictureChanges_;
+    const QRect before = PictureRect();
+    picture_ = bitmap.Picture();
+    MarkOpaque();
+    update(before.united(PictureRect()));
+}
+
+QRect TImage::PictureRect() const {
+    const QPixmap& pixmap = picture_.Pixmap();
+    if (pixmap.isNull()) {
+        return {};
+    }
+    return QStyle::alignedRect(layoutDirection(), kPictureAlignment,
+                               pixmap.deviceIndependentSize().toSize(), rect());
+}
+
+// Nothing beneath needs painting while an opaque picture covers the whole control.
+void TImage::MarkOpaque() {
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 picture_.Opaque() && isEnabled() && PictureRect().contains(rect()));
+}
+
+void TImage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    MarkOpaque();
+}
+
+void TImage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        MarkOpaque();
+    }
+}
+
+// As a label draws its pixmap: placed by the style, greyed by it while disabled.
+void TImage::paintEvent(QPaintEvent*) {
+    const QPixmap& pixmap = picture_.Pixmap();
+    if (pixmap.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    if (isEnabled()) {
+        style()->drawItemPixmap(&painter, rect(), kPictureAlignment, pixmap);
+        return;
+    }
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawItemPixmap(&painter, rect(), kPictureAlignment,
+                            style()->generatedIconPixmap(QIcon::Disabled, pixmap, &option));
 }

@@ -102,10 +102,13 @@ class TLabel : public QLabel, public TControl {
     void SetAutoSize(bool on);
     // How often the text was set since the label was built; lets tests see redraws.
     int CaptionSets() const { return captionSets_; }
+    // How often a set text differed from the one shown and was taken.
+    int CaptionChanges() const { return captionChanges_; }
 
   private:
     bool autoSize_ = true;
     int captionSets_ = 0;
+    int captionChanges_ = 0;
 };
 
 class TButton : public QPushButton, public TControl {
@@ -257,18 +260,33 @@ class TBevel : public QFrame, public TControl {
     explicit TBevel(QWidget* parent);
 };
 
-// A picture control; it keeps its own copy of the bitmap it is given.
-class TImage : public QLabel, public TControl {
+// A picture control. It shows the picture of the bitmap it is given, shared with the bitmap
+// and every other control showing it: a later change of the bitmap does not reach it. The
+// picture stands at the left edge, centred in height. Its size is the one the form gives it,
+// so a new picture lays nothing out anew.
+class TImage : public QWidget, public TControl {
   public:
     explicit TImage(QWidget* parent);
     void SetPicture(const TBitmap& bitmap);
-    const QImage& Picture() const { return picture_; }
+    const QImage& Picture() const { return picture_.Image(); }
+    const QPixmap& Pixmap() const { return picture_.Pixmap(); }
     // How often a picture was assigned since the control was built; lets tests see redraws.
     int PictureSets() const { return pictureSets_; }
+    // How often the assigned picture differed from the one shown and was drawn anew.
+    int PictureChanges() const { return pictureChanges_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
-    QImage picture_;
+    QRect PictureRect() const;
+    void MarkOpaque();
+
+    TPicture picture_;
     int pictureSets_ = 0;
+    int pictureChanges_ = 0;
 };
 
 class TPageControl;

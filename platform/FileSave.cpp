@@ -6,12 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
+#include "SaveTempFile.h"
 #include "ScopedFd.h"
 
 namespace {
@@ -19,24 +17,10 @@ namespace {
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as fopen creates a file
 constexpr mode_t kPrivateMode = 0600;  // until the file has its owner and mode
 constexpr mode_t kPermissionBits = 07777;
-constexpr int kTempNameTries = 100;
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 
 FileSaveResult Failure(int error) {
     return {false, std::strerror(error)};
-}
-
-AnsiString FolderOf(const AnsiString& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == AnsiString::npos) {
-        return ".";
-    }
-    return slash == 0 ? AnsiString("/") : path.substr(0, slash);
-}
-
-AnsiString NameOf(const AnsiString& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == AnsiString::npos ? path : path.substr(slash + 1);
 }
 
 // The file a symbolic link points to, else the path itself. A dangling link is replaced by
@@ -53,34 +37,6 @@ AnsiString SaveTarget(const AnsiString& path) {
     AnsiString target(resolved);
     std::free(resolved);
     return target;
-}
-
-AnsiString RandomSuffix() {
-    static std::mt19937_64 generator(
-        std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) ^
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    static constexpr char kChars[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
-    AnsiString suffix(6, ' ');
-    for (char& c : suffix) {
-        c = kChars[pick(generator)];
-    }
-    return suffix;
-}
-
-// A new empty file beside `target` under a name that no other file has: a hidden name made
-// of the target's, so that a left-over file says where it came from.
-int CreateTempFile(const AnsiString& target, mode_t mode, AnsiString& tempPath) {
-    const AnsiString stem = FolderOf(target) + "/." + NameOf(target) + ".";
-    for (int i = 0; i < kTempNameTries; ++i) {
-        tempPath = stem + RandomSuffix();
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
 }
 
 // Gives the new file the old file's owner and the group asked for (or the old file's). Not
@@ -115,28 +71,34 @@ int WriteAll(int fd, std::string_view content) {
     return 0;
 }
 
-// Owner, mode and content of the temporary file, flushed to the disk; 0 or the error.
-int FillTempFile(ScopedFd& fd, const struct stat* old, std::string_view content,
+// Owner, mode and content of the temporary file, flushed to the disk; 0 or the error. The file
+// stays open, and so locked, until it is in place; the fsync has reported every write that
+// failed, so closing it later has nothing left to report.
+int FillTempFile(int fd, const struct stat* old, std::string_view content,
                  const FileSaveOptions& options) {
     if (old != nullptr || options.Group) {
-        if (const int error = SetOwnership(fd.Get(), old, options.Group)) {
+        if (const int error = SetOwnership(fd, old, options.Group)) {
             return error;
         }
     }
     // After the owner: changing the owner clears the set-user and set-group bits.
     if (old != nullptr || options.Mode) {
         const mode_t mode = options.Mode ? *options.Mode : old->st_mode & kPermissionBits;
-        if (::fchmod(fd.Get(), mode) != 0) {
+        if (::fchmod(fd, mode) != 0) {
             return errno;
         }
     }
-    if (const int error = WriteAll(fd.Get(), content)) {
+    FileSaveSeamsDetail::Step("before write");
+    if (const int error = WriteAll(fd, content)) {
         return error;
     }
-    if (::fsync(fd.Get()) != 0) {
+    FileSaveSeamsDetail::Step("after write");
+    FileSaveSeamsDetail::Step("before fsync");
+    if (::fsync(fd) != 0) {
         return errno;
     }
-    return fd.Close() ? 0 : errno;
+    FileSaveSeamsDetail::Step("after fsync");
+    return 0;
 }
 
 // The rename is only durable once the folder is on the disk too. The new file is in place
@@ -204,20 +166,20 @@ FileSaveResult SaveWholeFile(const AnsiString& path, std::string_view content,
             return Failure(error);
         }
     }
+    // What earlier saves of this file left behind goes first; nothing else ever removes it.
+    RemoveLeftTempFiles(target);
     // A new file without a mode asked for is created as fopen would; every other one stays
     // private until it has its owner and mode.
     const mode_t createMode = !exists && !options.Mode ? kNewFileMode : kPrivateMode;
-    AnsiString temp;
-    ScopedFd fd(CreateTempFile(target, createMode, temp));
-    if (!fd.Open()) {
-        return Failure(errno);
+    SaveTempFile temp;
+    int error = temp.Create(target, createMode);
+    if (error == 0) {
+        error = FillTempFile(temp.Fd(), exists ? &old : nullptr, content, options);
     }
-    int error = FillTempFile(fd, exists ? &old : nullptr, content, options);
-    if (error == 0 && std::rename(temp.c_str(), target.c_str()) != 0) {
-        error = errno;
+    if (error == 0) {
+        error = temp.PutInPlace(target);
     }
     if (error != 0) {
-        ::unlink(temp.c_str());
         return Failure(error);
     }
     SyncFolder(FolderOf(target));

@@ -6,6 +6,11 @@
 // as it was, the temporary file is removed and the result says why. A reader of the file sees
 // either the old content or the new one, never a mix.
 //
+// A save that is killed on the way leaves the old file as well. Where the file system offers
+// unnamed files, the temporary file gets its name ".NAME.xxxxxx" only once it is whole; else it
+// has it from the start. A temporary file so left behind is removed by the next save of the
+// same file, unless a save that still runs (in any program) holds it.
+//
 //   std::string content;
 //   if (ReadWholeFile(path, content) == FileReadResult::Failed) { ... }
 //   const FileSaveResult saved = SaveWholeFile(path, content);

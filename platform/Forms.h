@@ -86,7 +86,9 @@ class TFrame : public QWidget, public TControl {
     explicit TFrame(QWidget* parent);
 };
 
-// Message box flags and answers.
+// Message box flags and answers: the buttons in the low four bits, the icon in the next four.
+constexpr int kMessageBoxButtonsMask = 0x0F;
+constexpr int kMessageBoxIconMask = 0xF0;
 constexpr int MB_OK = 0x00;
 constexpr int MB_OKCANCEL = 0x01;
 constexpr int MB_YESNO = 0x04;

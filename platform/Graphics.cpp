@@ -58,15 +58,77 @@ int PointsToPixels(int points) {
 
 }  // namespace
 
+struct TPicture::Shared {
+    QImage image;
+    bool opaque = false;
+    mutable QPixmap pixmap;
+};
+
+namespace {
+
+bool EveryPixelOpaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) {
+        return true;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+const QImage& NoImage() {
+    static const QImage none;
+    return none;
+}
+
+}  // namespace
+
+TPicture::TPicture(QImage image) : shared_(std::make_shared<Shared>()) {
+    shared_->opaque = !image.isNull() && EveryPixelOpaque(image);
+    shared_->image = std::move(image);
+}
+
+const QImage& TPicture::Image() const {
+    return shared_ != nullptr ? shared_->image : NoImage();
+}
+
+// An opaque picture becomes a pixmap without alpha: painting it copies pixels instead of
+// blending them, with the same result.
+const QPixmap& TPicture::Pixmap() const {
+    static const QPixmap none;
+    if (shared_ == nullptr) {
+        return none;
+    }
+    if (shared_->pixmap.isNull() && !shared_->image.isNull()) {
+        shared_->pixmap =
+            QPixmap::fromImage(shared_->opaque && shared_->image.hasAlphaChannel()
+                                   ? shared_->image.convertToFormat(QImage::Format_RGB32)
+                                   : shared_->image);
+    }
+    return shared_->pixmap;
+}
+
+bool TPicture::Opaque() const {
+    return shared_ != nullptr && shared_->opaque;
+}
+
 void TImageList::Add(const QImage& image) {
-    images_.push_back(image);
+    pictures_.emplace_back(image);
+}
+
+void TImageList::Add(const TPicture& picture) {
+    pictures_.push_back(picture);
 }
 
 void TImageList::GetBitmap(int index, TBitmap* bitmap) const {
     if (bitmap == nullptr || index < 0 || index >= Count()) {
         return;
     }
-    bitmap->SetImage(images_[static_cast<std::size_t>(index)]);
+    bitmap->SetPicture(pictures_[static_cast<std::size_t>(index)]);
 }
 
 QColor ToQColor(TColor color) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "AnsiString.h"
@@ -37,15 +39,37 @@ struct TFont {
     bool Bold = false;
 };
 
+// A picture that never changes once made: its image, and the pixmap that every control showing
+// it paints, made on first use and shared by all of them. Copies of a TPicture are the same
+// picture; only a new image makes a new one.
+class TPicture {
+  public:
+    TPicture() = default;
+    explicit TPicture(QImage image);
+    const QImage& Image() const;
+    // Needs the Qt application.
+    const QPixmap& Pixmap() const;
+    // Every pixel fully covers what lies beneath it.
+    bool Opaque() const;
+    bool Null() const { return shared_ == nullptr; }
+    bool SameAs(const TPicture& other) const { return shared_ == other.shared_; }
+
+  private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
+
 class TBitmap : public TObject {
   public:
     TBitmap() = default;
-    const QImage& Image() const { return image_; }
-    void SetImage(QImage image) { image_ = std::move(image); }
-    bool Empty() const { return image_.isNull(); }
+    const QImage& Image() const { return picture_.Image(); }
+    void SetImage(QImage image) { picture_ = TPicture(std::move(image)); }
+    bool Empty() const { return picture_.Image().isNull(); }
+    const TPicture& Picture() const { return picture_; }
+    void SetPicture(const TPicture& picture) { picture_ = picture; }
 
   private:
-    QImage image_;
+    TPicture picture_;
 };
 
 // A list of pictures of one size, addressed by index.
@@ -54,14 +78,19 @@ class TImageList : public TObject {
     TImageList(int width, int height) : width_(width), height_(height) {}
     int Width() const { return width_; }
     int Height() const { return height_; }
-    int Count() const { return static_cast<int>(images_.size()); }
+    int Count() const { return static_cast<int>(pictures_.size()); }
     void Add(const QImage& image);
-    // Copies picture `index` into `bitmap`; an index outside the list leaves it unchanged.
+    void Add(const TPicture& picture);
+    // Puts picture `index` into `bitmap`, as the same shared picture; an index outside the list
+    // leaves it unchanged.
     void GetBitmap(int index, TBitmap* bitmap) const;
-    const QImage& Image(int index) const { return images_.at(static_cast<std::size_t>(index)); }
+    const QImage& Image(int index) const { return Picture(index).Image(); }
+    const TPicture& Picture(int index) const {
+        return pictures_.at(static_cast<std::size_t>(index));
+    }
 
   private:
     int width_;
     int height_;
-    std::vector<QImage> images_;
+    std::vector<TPicture> pictures_;
 };

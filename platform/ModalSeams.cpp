@@ -95,7 +95,7 @@ int AnswerMessageBox(const AnsiString& text, const AnsiString& caption, int flag
         seams.boxAnswers.pop_front();
         return answer;
     }
-    return (flags & 0x0F) == MB_YESNO ? IDNO : IDOK;
+    return (flags & kMessageBoxButtonsMask) == MB_YESNO ? IDNO : IDOK;
 }
 
 std::optional<AnsiString> AnswerFileDialog(const TestSeams::FileDialogRecord& dialog) {

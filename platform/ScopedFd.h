@@ -14,6 +14,13 @@ class ScopedFd {
     ScopedFd(const ScopedFd&) = delete;
     ScopedFd& operator=(const ScopedFd&) = delete;
 
+    // Closes the descriptor held, if any, and holds `fd` in its place.
+    void Reset(int fd) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
     int Get() const { return fd_; }
     bool Open() const { return fd_ >= 0; }
     // Closes now; an error of the close counts, as it may be a write that failed.

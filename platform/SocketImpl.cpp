@@ -9,7 +9,9 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "Exception.h"
@@ -252,6 +254,8 @@ int TClientSocket::Impl::Detach() {
     writable_->setEnabled(false);
     ++generation_;
     phase_ = Phase::Idle;
+    keptBegin_ = 0;
+    keptEnd_ = 0;
     const int fd = fd_;
     fd_ = -1;
     return fd;
@@ -293,27 +297,32 @@ void TClientSocket::Impl::FinishAttempt(int error) {
     RunError(owner_, eeConnect, error);
 }
 
-// Data waiting is announced once; the next announcement waits for the handler's receive, so
-// that data nobody reads does not keep the loop busy.
+// The bytes waiting are taken off the socket in one receive and announced once; the next
+// announcement waits until the handler has taken them, so that data nobody reads does not keep
+// the loop busy. While the handler takes what it is announced, reading costs one receive per
+// read event and the notifier stays on.
 void TClientSocket::Impl::OnReadable() {
-    if (phase_ != Phase::Connected) {
+    if (phase_ != Phase::Connected || Kept() > 0) {
         readable_->setEnabled(false);
         return;
     }
-    char first = 0;
-    const ssize_t peeked = ::recv(fd_, &first, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (peeked > 0) {
-        readable_->setEnabled(false);
-        RunNotify(owner_, owner_.OnRead);
+    ssize_t got = 0;
+    do {
+        got = ::recv(fd_, kept_.data(), kept_.size(), MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    if (got > 0) {
+        keptBegin_ = 0;
+        keptEnd_ = static_cast<std::size_t>(got);
+        Announce();
         return;
     }
-    if (peeked == 0) {
+    if (got == 0) {
         ScopedFd closed(Detach());
         RunNotify(owner_, owner_.OnDisconnect);
         return;
     }
     const int error = errno;
-    if (WouldBlock(error) || error == EINTR) {
+    if (WouldBlock(error)) {
         return;
     }
     // A reset: reported once, and the dead socket is no longer watched.
@@ -321,6 +330,21 @@ void TClientSocket::Impl::OnReadable() {
     readable_->setEnabled(false);
     writable_->setEnabled(false);
     RunError(owner_, eeDisconnect, error);
+}
+
+void TClientSocket::Impl::Announce() {
+    const std::shared_ptr<bool> alive = alive_;
+    RunNotify(owner_, owner_.OnRead);
+    if (*alive && Kept() > 0) {
+        readable_->setEnabled(false);
+    }
+}
+
+// Bytes a handler's receive left behind are announced again from the event loop.
+void TClientSocket::Impl::AnnounceKept() {
+    if (phase_ == Phase::Connected && Kept() > 0) {
+        Announce();
+    }
 }
 
 void TClientSocket::Impl::DeliverLookupFailure(int code) {
@@ -342,12 +366,17 @@ void TClientSocket::Impl::Close() {
     CallNotify(owner_, owner_.OnDisconnect);
 }
 
+// The kept bytes; the socket is asked only when none are kept or the last receive filled the
+// buffer, so that more may be waiting behind them.
 int TClientSocket::Impl::ReceiveLength() {
-    int waiting = 0;
-    if (!Active() || ::ioctl(fd_, FIONREAD, &waiting) != 0) {
+    if (!Active()) {
         return 0;
     }
-    return waiting;
+    int waiting = 0;
+    if ((Kept() == 0 || KeptWasFull()) && ::ioctl(fd_, FIONREAD, &waiting) != 0) {
+        waiting = 0;
+    }
+    return static_cast<int>(Kept()) + waiting;
 }
 
 void TClientSocket::Impl::ResumeReading() {
@@ -361,21 +390,35 @@ int TClientSocket::Impl::ReceiveBuf(void* buffer, int count) {
         return 0;
     }
     if (buffer == nullptr || count <= 0) {
-        ResumeReading();
+        if (Kept() == 0) {
+            ResumeReading();
+        }
         return 0;
     }
     if (TestSeamsDetail::TakeReceiveFault()) {
         return FailInCall(eeReceive, kInjectedReceiveError);
     }
+    const auto wanted = static_cast<std::size_t>(count);
+    const bool askSocket = Kept() == 0 || KeptWasFull();
+    const std::size_t taken = std::min(Kept(), wanted);
+    std::memcpy(buffer, kept_.data() + keptBegin_, taken);
+    keptBegin_ += taken;
     ssize_t got = 0;
-    do {
-        got = ::recv(fd_, buffer, static_cast<std::size_t>(count), MSG_DONTWAIT);
-    } while (got < 0 && errno == EINTR);
-    if (got >= 0 || WouldBlock(errno)) {
-        ResumeReading();
-        return got >= 0 ? static_cast<int>(got) : -1;
+    if (askSocket && taken < wanted) {
+        do {
+            got = ::recv(fd_, static_cast<char*>(buffer) + taken, wanted - taken, MSG_DONTWAIT);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0 && !WouldBlock(errno) && taken == 0) {
+            return FailInCall(eeReceive, errno);
+        }
     }
-    return FailInCall(eeReceive, errno);
+    if (Kept() > 0) {
+        Queue([this] { AnnounceKept(); });
+    } else {
+        ResumeReading();
+    }
+    const std::size_t total = taken + static_cast<std::size_t>(got > 0 ? got : 0);
+    return total > 0 || got == 0 ? static_cast<int>(total) : -1;
 }
 
 int TClientSocket::Impl::SendBuf(const void* buffer, int count) {

@@ -4,6 +4,8 @@
 
 #include <netinet/in.h>
 
+#include <array>
+#include <cstddef>
 #include <exception>
 #include <memory>
 
@@ -47,6 +49,10 @@ class TClientSocket::Impl {
     void FinishAttempt(int error);
     void DeliverLookupFailure(int code);
     void ResumeReading();
+    void Announce();
+    void AnnounceKept();
+    std::size_t Kept() const { return keptEnd_ - keptBegin_; }
+    bool KeptWasFull() const { return keptEnd_ == kept_.size(); }
     int FailInCall(TErrorEvent kind, int code);
     void CloseAfterFailure();
 
@@ -59,6 +65,11 @@ class TClientSocket::Impl {
     // notifiers are left to the event loop to delete.
     int depth_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // What the last read event took off the socket in one receive, up to the buffer's size,
+    // and how much of it the handler has not taken yet.
+    std::array<char, 4096> kept_{};
+    std::size_t keptBegin_ = 0;
+    std::size_t keptEnd_ = 0;
     QObject* context_;
     QSocketNotifier* readable_;
     QSocketNotifier* writable_;

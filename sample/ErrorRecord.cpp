@@ -1,7 +1,10 @@
 #include "ErrorRecord.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -9,6 +12,7 @@
 #include <string>
 
 #include "FileSave.h"
+#include "ScopedFd.h"
 
 namespace {
 
@@ -31,6 +35,24 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
+// Several programs run in one folder keep one record there. Each change of it (read the file,
+// change it, replace it whole) holds an advisory lock on the current folder, so that no
+// program replaces the file with a copy that lacks another's text. The folder stays what it
+// is while the file is replaced, so every program locks the same thing, and no file is added
+// to it. Where the folder cannot be locked the change goes on without the lock, as alone.
+class RecordFolderLock {
+  public:
+    RecordFolderLock() : folder_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (folder_.Open()) {
+            while (::flock(folder_.Get(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+
+  private:
+    ScopedFd folder_;  // the lock ends when it is closed
+};
+
 std::tm LocalNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -50,7 +72,10 @@ AnsiString ErrorRecordTimeLine(const std::tm& local) {
 void ErrorRecordStart() {
     errorHeader = "\n" + ErrorRecordTimeLine(LocalNow()) + "\n\n";
     errorHeaderWritten = false;
-    // The size from the folder entry: opening a pipe of that name would wait for a writer.
+    // Under the lock: a text that another program appends meanwhile cannot bring the emptied
+    // file's old content back. The size from the folder entry: opening a pipe of that name
+    // would wait for a writer.
+    const RecordFolderLock lock;
     struct stat existing {};
     if (::stat(kErrorRecordFile, &existing) == 0 && S_ISREG(existing.st_mode) &&
         existing.st_size > kErrorRecordLimitBytes) {
@@ -63,6 +88,7 @@ void ErrorRecordStart() {
 // a user could feel. A text that cannot be written is dropped, and the header still goes with
 // the next text that reaches the file.
 void ErrorRecordAppend(const char* text) {
+    const RecordFolderLock lock;
     std::string content;
     if (ReadWholeFile(kErrorRecordFile, content) == FileReadResult::Failed) {
         return;

@@ -130,7 +130,7 @@ dpkg_in_root() {
 # dpkg installs, removes and purges the package in a root folder of its own (the maintainer
 # scripts run with DPKG_ROOT set to it): the first install makes the settings file's folder
 # and no file, which the administrator's tool can then write; a removal keeps the file, a
-# purge removes it and the folder.
+# purge removes it, the temporary files of its saves and the folder.
 check_package_lifecycle() {
     local root=$work/root settings=$work/root/etc/corvane/corvane.conf
     mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
@@ -143,8 +143,10 @@ check_package_lifecycle() {
     dpkg_in_root --remove corvane
     [ ! -e "$root/usr/bin/Corvane" ] || fail "a removal left Corvane"
     [ -f "$settings" ] || fail "a removal lost the settings file"
+    # What a save of the settings file that was killed leaves beside it.
+    echo "a copy of the settings" > "$root/etc/corvane/.corvane.conf.Xy12ab"
     dpkg_in_root --purge corvane
-    [ ! -e "$root/etc/corvane" ] || fail "a purge left /etc/corvane"
+    [ ! -e "$root/etc/corvane" ] || fail "a purge left /etc/corvane:"$'\n'"$(ls -A "$root/etc/corvane")"
 }
 
 check_staged_install() {
@@ -182,7 +184,8 @@ wait_for_program() {
 }
 
 # Starts `launcher` (as given, from folder `from`) with HOME `home` and XDG_DATA_HOME `data`
-# (unset when empty); checks that `program` runs in `folder`, made open to its owner only.
+# (unset when empty); checks that `program` runs in `folder` (where a link leads), open to its
+# owner only.
 # Sets `pid` to the running program's id.
 start_launcher() {
     local launcher=$1 from=$2 home=$3 data=$4 program=$5 folder=$6
@@ -198,13 +201,73 @@ start_launcher() {
         fail "$launcher did not start $program:"$'\n'"$(cat "$work/launcher.log")"
     [ "$(readlink "/proc/$pid/cwd")" = "$folder" ] ||
         fail "$launcher started $program in $(readlink "/proc/$pid/cwd"), not in $folder"
-    [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder is open to others"
+    [ "$(stat -L -c %a "$folder")" = 700 ] || fail "$folder is open to others"
 }
 
 stop_program() {
     kill "$pid" 2> /dev/null || true
     wait "$pid" 2> /dev/null || true
     pid=""
+}
+
+# Started through a link in another folder, the launcher starts the program beside itself, not
+# a program of that name beside the link.
+check_launcher_through_link() {
+    local bin=$work/stage/bin links=$work/links
+    mkdir -p "$links"
+    ln -s "$bin/corvane-start" "$links/corvane-start"
+    printf '#!/bin/sh\ntouch "%s"\nexec sleep 30\n' "$work/wrong-program" > "$links/Corvane"
+    chmod 0755 "$links/Corvane"
+    start_launcher "$links/corvane-start" / "$work/home" "" "$bin/Corvane" \
+        "$work/home/.local/share/corvane"
+    stop_program
+    [ ! -e "$work/wrong-program" ] || fail "the launcher started the Corvane beside its link"
+}
+
+# A per-user folder that another user owns, as it is or as the target of a link, is refused
+# with a word on standard error; nothing is started and the folder keeps its mode. As root the
+# folders are made and given to another user; others link to a folder of root's.
+check_folder_of_another_owner() {
+    local bin=$work/stage/bin others=/ home folder mode status case cases=link
+    if [ "$(id -u)" = 0 ]; then
+        others=$work/others
+        mkdir -m 0777 "$others"
+        chown 65534 "$others"
+        cases="link folder"
+    fi
+    for case in $cases; do
+        home=$work/home-$case
+        folder=$home/.local/share/corvane
+        mkdir -p "$home/.local/share"
+        if [ "$case" = link ]; then
+            ln -s "$others" "$folder"
+        else
+            mkdir -m 0777 "$folder"
+            chown 65534 "$folder"
+        fi
+        mode=$(stat -L -c %a "$folder")
+        status=0
+        HOME=$home QT_QPA_PLATFORM=offscreen timeout 10 "$bin/corvane-start" \
+            > "$work/launcher.log" 2>&1 || status=$?
+        [ "$status" = 1 ] || fail "corvane-start in another user's folder ($case) ended with $status"
+        grep -qF "the folder $folder belongs to another user" "$work/launcher.log" ||
+            fail "corvane-start in another user's folder ($case): $(cat "$work/launcher.log")"
+        [ "$(stat -L -c %a "$folder")" = "$mode" ] ||
+            fail "corvane-start changed the mode of another user's folder ($case)"
+    done
+}
+
+# A folder of the user's own that others may write, as it is or as the target of a link, is
+# closed to them again.
+check_folder_open_to_others() {
+    local bin=$work/stage/bin home=$work/home-open target=$work/open-target
+    mkdir -p "$home/.local/share/corvane" "$target"
+    chmod 0777 "$home/.local/share/corvane" "$target"
+    start_launcher "$bin/corvane-start" / "$home" "" "$bin/Corvane" "$home/.local/share/corvane"
+    stop_program
+    ln -s "$target" "$home/.local/share/corvane-sample"
+    start_launcher "$bin/corvane-sample-start" / "$home" "" "$bin/CorvaneSample" "$target"
+    stop_program
 }
 
 check_launchers() {
@@ -227,6 +290,10 @@ check_launchers() {
         "$home/.local/share/corvane"
     stop_program
     [ ! -e "$stage/relative" ] || fail "a relative XDG_DATA_HOME was used"
+
+    check_launcher_through_link
+    check_folder_of_another_owner
+    check_folder_open_to_others
 
     # Without a HOME the launcher says so and starts nothing.
     if (unset HOME XDG_DATA_HOME && QT_QPA_PLATFORM=offscreen timeout 10 "$bin/corvane-start") \

@@ -15,13 +15,12 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "PasswordFile.h"
 
 namespace InstallSettings {
 
 inline constexpr const char* kMasterPasswordKey = "master_password_hash";
 inline constexpr const char* kDefaultPasswordKey = "default_password";
-// The login's password field takes at most this many characters.
-inline constexpr std::size_t kMaxPasswordChars = 9;
 inline constexpr std::size_t kDefaultPasswordChars = 4;
 
 struct Settings {

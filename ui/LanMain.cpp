@@ -17,7 +17,6 @@ TFormLanMain* FormLanMain = nullptr;
 namespace {
 
 constexpr int kItem24Ports = 2;
-constexpr int kPageBoardStatus = 2;
 
 AnsiString CurrentFolder() {
     std::error_code error;

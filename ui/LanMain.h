@@ -57,7 +57,7 @@ class TFormLanMain : public TForm, public StationWindow {
     ~TFormLanMain() override;
 
     // StationWindow: the links' reports.
-    void SetStationState(int nStation, int state) override;
+    void SetStationState(int nStation, LinkState state) override;
     void SetStationImage(int nStation, int picture) override;
     void AddStatusLine(const AnsiString& line) override;
     void ShowModuleItem(int index) override;
@@ -83,6 +83,10 @@ class TFormLanMain : public TForm, public StationWindow {
     std::array<TLabel*, kStations> StationNumberLabel{};
     std::array<TSpeedButton*, kStations> bnLanSec{};
     TPageControl* Page1 = nullptr;
+    // The indexes of Page1's pages.
+    static constexpr int kPageStationList = 0;
+    static constexpr int kPagePortStatus = 1;
+    static constexpr int kPageBoardStatus = 2;
     TTabSheet* pgTcpip = nullptr;
     TTabSheet* pgPortScr = nullptr;
     TTabSheet* pgBoardSet = nullptr;

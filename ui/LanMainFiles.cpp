@@ -6,6 +6,7 @@
 #include "FrameBoardSetting.h"
 #include "LanMain.h"
 #include "SaveFailure.h"
+#include "StationParts.h"
 
 namespace {
 

@@ -1,12 +1,14 @@
 // The password dialog's form description: layout, captions and event bindings.
 #include "PasswordChg.h"
 
+#include "PasswordFile.h"
+
 namespace {
 
 TEdit* PasswordEdit(QWidget* parent, int top) {
     auto* edit = new TEdit(parent);
     edit->SetBounds(40, top, 121, 21);
-    edit->SetMaxLength(9);
+    edit->SetMaxLength(static_cast<int>(kPasswordMaxChars));
     edit->SetPasswordChar('*');
     return edit;
 }

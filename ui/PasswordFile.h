@@ -14,6 +14,7 @@
 
 inline constexpr std::size_t kPasswordRecords = 3;
 inline constexpr std::size_t kPasswordRecordBytes = 10;
+// A password has at most this many characters, in the file and in the dialogs' fields.
 inline constexpr std::size_t kPasswordMaxChars = kPasswordRecordBytes - 1;
 
 struct PasswordRecords {

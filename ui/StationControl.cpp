@@ -6,18 +6,12 @@
 #include "FrameBoardSetting.h"
 #include "FramePortScreen.h"
 #include "LanMain.h"
+#include "StationParts.h"
 #include "Transmit.h"
 #include "fmClientStatus.h"
 
 int StationChangeInterval = 150;
 int PollStation = 0;
-
-namespace {
-
-constexpr int kPagePortStatus = 1;
-constexpr int kPageBoardStatus = 2;
-
-}  // namespace
 
 void TFormLanMain::ConnectAll() {
     BitbnConnect->SetVisible(false);
@@ -101,7 +95,7 @@ void TFormLanMain::ReleaseStationButton(int index) {
 
 // Reports nest: one failure can report 0, 1 and 0 inside each other, also inside a poll tick's
 // send, so each report acts only on the state it carries.
-void TFormLanMain::SetStationState(int nStation, int state) {
+void TFormLanMain::SetStationState(int nStation, LinkState state) {
     const int index = nStation - 1;
     StationState[index] = state;
     FrameClientStatus->StationLED(nStation, state);

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxLineChars = kStationLineBufferBytes - 1;
-
 bool IsLineEnd(char c) {
     return c == '\n' || c == '\r';
 }

@@ -29,6 +29,8 @@ struct CFGINFO {
 };
 
 inline constexpr std::size_t kStationLineBufferBytes = 80;  // file lines, the browser path
+// The longest line or browser command that fits, with its terminating byte.
+inline constexpr std::size_t kMaxLineChars = kStationLineBufferBytes - 1;
 using StationRecords = std::array<CFGINFO, kStations>;
 
 // Fills `records` from the lines of NetCfg.cfg that name them; records and fields the content

@@ -1,6 +1,8 @@
 // The login dialog's form description: layout, captions, fonts and event bindings.
 #include "Syslogin.h"
 
+#include "PasswordFile.h"
+
 namespace {
 
 constexpr int kLabelFontPx = 19;
@@ -20,7 +22,7 @@ void TFormLogin::BuildForm() {
 
     PSW = new TEdit(Client());
     PSW->SetBounds(16, 64, 121, 21);
-    PSW->SetMaxLength(9);
+    PSW->SetMaxLength(static_cast<int>(kPasswordMaxChars));
     PSW->SetPasswordChar('*');
 
     Button1 = new TButton(Client(), "enter");

@@ -7,12 +7,6 @@
 #include "SaveFailure.h"
 #include "pictures/Pictures.h"
 
-namespace {
-
-constexpr std::size_t kMaxLineChars = TFrameClientStatus::kLineBufferBytes - 1;
-
-}  // namespace
-
 TFrameClientStatus::TFrameClientStatus(QWidget* parent) : TFrame(parent) {
     BuildForm();
     FillPictureList(ImageList1);
@@ -56,7 +50,7 @@ void TFrameClientStatus::DrawRowPicture(int row, int picture) {
     StationImg[static_cast<std::size_t>(row)]->SetPicture(IconBitmap);
 }
 
-void TFrameClientStatus::StationLED(int nStation, int state) {
+void TFrameClientStatus::StationLED(int nStation, LinkState state) {
     if (nStation < 1 || nStation > kStations) {
         ErrorLog(
             FormatText(kLineBufferBytes, "Error: StationLED(), nStation= %d", nStation).c_str());
@@ -64,7 +58,7 @@ void TFrameClientStatus::StationLED(int nStation, int state) {
     }
     const int row = nStation - 1;
     int picture = kPictureGrey;
-    int stored = lsDisconnected;
+    LinkState stored = lsDisconnected;
     switch (state) {
         case lsConnecting:
             picture = kPictureOrange;

@@ -41,7 +41,7 @@ class TFrameClientStatus : public TFrame, public StationListView {
 
     StationRecords CfgInfo{};
     // Each row's state as last given to StationLED: 0, 1 or 2 (errors count as 0).
-    std::array<int, kStations> StationState{};
+    std::array<LinkState, kStations> StationState{};
     AnsiString StartDir;
     // The browser program path, at most kLineBufferBytes - 1 characters.
     AnsiString BrowserPath;
@@ -49,7 +49,7 @@ class TFrameClientStatus : public TFrame, public StationListView {
     ErrorLogRoutine ErrorLog = &NoErrorLog;
 
     // StationListView: nStation 1..8, else the text goes to ErrorLog and nothing changes.
-    void StationLED(int nStation, int state) override;
+    void StationLED(int nStation, LinkState state) override;
 
     // "Edit": rows in state 0 become writable.
     void bnEditClick(TObject* Sender);

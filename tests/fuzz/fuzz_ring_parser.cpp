@@ -1,7 +1,8 @@
 // The receive ring with the reply parser behind it, as a station link has them: arbitrary
 // bytes, appended in chunks whose sizes the input gives. After every append the ring's
 // positions are in range, the waiting bytes are the newest bytes appended, the overflow and
-// data hooks ran as documented, and every field the parser decoded is in its range.
+// data hooks ran as documented, and every field the parser decoded is in its range. After an
+// overflow the station is still heard: a reply appended alone is accepted within two appends.
 //
 // Input: a chunk header byte, then the chunk's bytes, again and again. Header values below
 // 250 are the chunk size; 250..254 stand for the sizes 599, 600, 601 (refused), 0 and 300;
@@ -120,6 +121,7 @@ class CheckingRing : public csRingBuffer {
     }
     void OnDataIn(int count) override {
         DataIns.push_back(count);
+        WaitingAtParse = DataCount();
         if (Board != nullptr) {
             const int before = Board->Accepted;
             Board->ReceiveData();
@@ -130,6 +132,7 @@ class CheckingRing : public csRingBuffer {
     CheckingBoard* Board = nullptr;
     int Overflows = 0;
     std::vector<int> DataIns;
+    int WaitingAtParse = 0;
 };
 
 bool InRange(const int* values, int count, int low, int high) {
@@ -164,6 +167,37 @@ std::string Waiting(const csRingBuffer& ring) {
     return bytes;
 }
 
+// The largest reply the parser reads whole (Size2 102), with no 0x7F behind its header. Being
+// as long as any frame, it completes whatever frame was waiting for more bytes: if that frame
+// swallows its head, the next one is taken whole.
+std::vector<std::uint8_t> LargestReply() {
+    std::vector<std::uint8_t> frame = {0x7F, 0xAA, 0x5A, 0x00, 102, 0xA2};
+    frame.resize(frame.size() + 101 + 10, 0x00);  // PortNum, Data, Status1..Status10
+    frame.push_back(0xA2);                        // the checksum of A2 and zeros
+    frame.push_back(0x55);
+    return frame;
+}
+
+// Whether a station is still heard: on a copy of the ring and its board, a reply appended
+// alone is accepted (this one, or another frame that waited before it) by the second append
+// at the latest. Every accepted frame, whatever its code, writes power code 5, which starts at
+// a value no reply gives it.
+bool HeardWithinTwoAppends(const CheckingRing& ring, const CheckingBoard& board) {
+    static const std::vector<std::uint8_t> reply = LargestReply();
+    CheckingRing ringCopy = ring;
+    CheckingBoard boardCopy = board;
+    ringCopy.Board = &boardCopy;
+    boardCopy.RxBuffer = &ringCopy;
+    for (int append = 0; append < 2; ++append) {
+        boardCopy.PortScrInfo.PowerLed[5] = -1;
+        ringCopy.Write(reply.data(), static_cast<int>(reply.size()));
+        if (boardCopy.PortScrInfo.PowerLed[5] != -1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CheckPositions(const CheckingRing& ring) {
     const int read = ring.GetReadPoint();
     const int write = ring.GetWritePoint();
@@ -173,7 +207,8 @@ void CheckPositions(const CheckingRing& ring) {
 
 // One append of `size` bytes and every check that follows it. `stream` holds what was
 // appended since the last reset.
-void Append(CheckingRing& ring, const std::uint8_t* bytes, int size, std::string& stream) {
+void Append(CheckingRing& ring, const CheckingBoard& board, const std::uint8_t* bytes, int size,
+            std::string& stream) {
     const int before = ring.DataCount();
     const int readBefore = ring.GetReadPoint();
     const int writeBefore = ring.GetWritePoint();
@@ -193,12 +228,14 @@ void Append(CheckingRing& ring, const std::uint8_t* bytes, int size, std::string
     const bool overflows = before + size >= kRing;
     FUZZ_CHECK(ring.Overflows == (overflows ? 1 : 0), "one overflow hook exactly on overflow");
     CheckPositions(ring);
-    const int waiting = ring.DataCount();
     if (overflows) {
-        FUZZ_CHECK(waiting == kRing - 1, "after an overflow the newest 599 bytes wait");
-    } else {
-        FUZZ_CHECK(waiting <= before + size, "the parser only takes bytes");
+        FUZZ_CHECK(HeardWithinTwoAppends(ring, board),
+                   "after an overflow a reply appended alone is accepted within two appends");
     }
+    const int waiting = ring.DataCount();
+    FUZZ_CHECK(ring.WaitingAtParse == std::min(before + size, kRing - 1),
+               "the parse sees every byte appended, at most the newest 599");
+    FUZZ_CHECK(waiting <= ring.WaitingAtParse, "the parser only takes bytes");
     FUZZ_CHECK(Waiting(ring) == stream.substr(stream.size() - static_cast<std::size_t>(waiting)),
                "the waiting bytes are the newest ones appended");
     if (stream.size() > 4 * kRing) {
@@ -227,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ? header
                 : static_cast<std::size_t>(kLargeSizes[header - kFirstLargeHeader]);
         const std::size_t chunk = std::min(wanted, size - at);
-        Append(ring, data + at, static_cast<int>(chunk), stream);
+        Append(ring, board, data + at, static_cast<int>(chunk), stream);
         CheckRecords(board);
         at += chunk;
     }

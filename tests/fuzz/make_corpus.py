@@ -50,6 +50,9 @@ def ring_parser():
         "garbage-then-frame": chunk(bytes(range(1, 0x7F)) + reply(0xA5)),
         "header-across-reads": chunk(b"\x11\x7F\xAA") + chunk(b"\x5A" + PORT_STATUS[3:]),
         "overflow": bytes([251]) + long_run + chunk(reply(0xA4)),
+        "overflow-of-garbage": bytes([251]) + bytes(600) + chunk(PORT_STATUS),
+        "overflow-while-half-a-frame-waits": chunk(PORT_STATUS[:20]) + bytes([251]) + bytes(600)
+        + chunk(PORT_STATUS),
         "refused-append": bytes([252]) + bytes(601) + chunk(reply(0xA4)),
         "reset-between": chunk(PORT_STATUS[:30]) + RESET + chunk(BOARD_CONFIG),
     }

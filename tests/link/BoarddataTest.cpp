@@ -20,7 +20,7 @@ bool SameRecords(const csBoardData& a, const csBoardData& b) {
 
 // Everything but the records: the setting bytes, the marks and the tries.
 std::array<int, 11> Settings(const csBoardData& board) {
-    return {board.SetGroup,      board.SetMode0,        board.SetMode1,       board.SetDisc0,
+    return {board.SetGroup,      board.SetMode[0],      board.SetMode[1],     board.SetDisc0,
             board.SetDisc1,      board.GetBoardPending, board.FactoryPending, board.BoardSetPending,
             board.GetBoardTries, board.FactoryTries,    board.BoardSetTries};
 }
@@ -81,8 +81,8 @@ TEST_P(BoardDataPacking, PacksTheFourSettingBytes) {
     RecordingBoard board;
     ASSERT_EQ(board.BoardDataSetting(2, c.modes.data(), c.ac.data(), c.dc.data()), 1);
     EXPECT_EQ(board.SetGroup, 2);
-    EXPECT_EQ(board.SetMode0, c.mode0);
-    EXPECT_EQ(board.SetMode1, c.mode1);
+    EXPECT_EQ(board.SetMode[0], c.mode0);
+    EXPECT_EQ(board.SetMode[1], c.mode1);
     EXPECT_EQ(board.SetDisc0, c.disc0);
     EXPECT_EQ(board.SetDisc1, c.disc1);
     for (int i = 0; i < 8; ++i) {  // stored as handed in
@@ -164,7 +164,7 @@ TEST(BoardData, ALaterGroupReplacesTheSettingBytesButTheConfigurationKeepsBoth) 
     board.BoardDataSetting(2, force.data(), kAllOn.data(), kAllOff.data());
 
     EXPECT_EQ(board.SetGroup, 2);
-    EXPECT_EQ(board.SetMode0, 0x55);
+    EXPECT_EQ(board.SetMode[0], 0x55);
     EXPECT_EQ(board.SetDisc1, 0xF0);
     EXPECT_EQ(board.BoardSetTries, 5);
     EXPECT_EQ(board.BoardConfig.PortMode[0], 1);

@@ -41,7 +41,7 @@ class RecordingClient : public TFormClientFun {
                              const LinkVariant& variant = LinkVariant{})
         : TFormClientFun(nullptr, variant), events_(events) {}
 
-    void OnLanEvent(int code, int detail) override {
+    void OnLanEvent(LinkState code, int detail) override {
         events_.push_back({code, detail, NoReplyCount});
         if (code == lsDropLink) {
             CloseSocket();

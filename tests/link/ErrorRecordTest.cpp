@@ -2,11 +2,14 @@
 // the start time, a line end, an empty line, then the texts run together), the emptying of a
 // grown file at start, and texts that cannot be written.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BuildRows.h"
 #include "ErrorRecord.h"
@@ -168,6 +171,55 @@ TEST_F(ErrorRecordTest, AFailingWriteLeavesTheRecordWholeAndTheHeaderWaits) {
     EXPECT_EQ(record.substr(0, old.size()), old);
     ExpectHeaderAt(record, old.size());
     EXPECT_EQ(record.substr(old.size() + kHeaderBytes), "kept");
+}
+
+// Two programs in one folder, each appending its texts while the other does: every text of
+// both reaches the file once, after its program's header, and nothing else does.
+TEST_F(ErrorRecordTest, TwoProgramsAppendingAtOnceLoseNoText) {
+    constexpr int kTextsEach = 150;
+    const std::string programs[] = {"A", "B"};
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (const std::string& program : programs) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(go[1]);
+            ErrorLogStart();
+            char byte = 0;
+            (void)!::read(go[0], &byte, 1);  // both start when the test closes the pipe
+            for (int i = 0; i < kTextsEach; ++i) {
+                ErrorLog(("Error: " + program + std::to_string(i) + ";").c_str());
+            }
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        children.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const std::string record = Record();
+    std::size_t textBytes = 0;
+    for (const std::string& program : programs) {
+        std::size_t last = 0;
+        for (int i = 0; i < kTextsEach; ++i) {
+            SCOPED_TRACE(program + std::to_string(i));
+            const std::string text = "Error: " + program + std::to_string(i) + ";";
+            const std::size_t at = record.find(text);
+            ASSERT_NE(at, std::string::npos) << "lost";
+            EXPECT_EQ(record.find(text, at + 1), std::string::npos) << "twice";
+            EXPECT_GE(at, last) << "out of order";
+            last = at;
+            textBytes += text.size();
+        }
+    }
+    EXPECT_EQ(record.size(), 2 * kHeaderBytes + textBytes);
 }
 
 TEST(ErrorRecordTimeLine, IsEnglishWithTheDayInTwoDigits) {

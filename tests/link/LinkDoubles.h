@@ -16,7 +16,7 @@ class RecordingWindow : public StationWindow {
   public:
     explicit RecordingWindow(CallLog& viewLog) : viewLog_(viewLog) {}
 
-    void SetStationState(int nStation, int state) override {
+    void SetStationState(int nStation, LinkState state) override {
         Calls.push_back("state " + std::to_string(nStation) + " " + std::to_string(state));
         States.push_back(state);
     }
@@ -94,7 +94,7 @@ class RecordingBoardView : public BoardSettingView {
 class RecordingListView : public StationListView {
   public:
     explicit RecordingListView(CallLog& log) : log_(log) {}
-    void StationLED(int nStation, int state) override {
+    void StationLED(int nStation, LinkState state) override {
         log_.push_back("list StationLED " + std::to_string(nStation) + " " + std::to_string(state));
     }
 

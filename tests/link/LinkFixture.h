@@ -9,6 +9,7 @@
 
 #include "Communication.h"
 #include "LinkDoubles.h"
+#include "StationParts.h"
 #include "StationSim.h"
 #include "TestSeams.h"
 #include "Wait.h"

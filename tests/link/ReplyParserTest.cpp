@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "ProtocolDoubles.h"
 #include "Transmit.h"
@@ -283,8 +285,7 @@ TEST_F(ReplyParser, ALateAnswerStillLogsItsLine) {
     ASSERT_EQ(board.BoardDataSetting(1, modes, flags, flags), 1);
     TakingTransmitter transmitter(&board);
     for (int send = 0; send < 5; ++send) {
-        transmitter.SendBoardSetting(board.SetGroup, &board.SetMode0, board.SetDisc0,
-                                     board.SetDisc1);
+        transmitter.SendBoardSetting(board.SetGroup, board.SetMode, board.SetDisc0, board.SetDisc1);
     }
     ASSERT_FALSE(board.BoardSetPending) << "the tries have run out";
     TakeEvents();
@@ -490,6 +491,54 @@ TEST_F(ReplyParser, FramesArrivingTogetherAreWorkedOffOnePerAppend) {
     ring.Append({});
     EXPECT_TRUE(TakeEvents().empty());
 }
+
+struct OverflowCase {
+    const char* name;
+    std::string waiting;  // appended before the overflowing read
+    std::string read;     // at least the ring's free room: it overflows
+    // The append of a good reply that is accepted: 0 for the overflowing read itself, 1 for
+    // the first reply appended after it, 2 for the second.
+    int acceptedBy;
+};
+
+class ReplyParserOverflow : public ReplyParser,
+                            public ::testing::WithParamInterface<OverflowCase> {};
+
+// The parse of an overflowing read sees the newest 599 bytes and what it takes stays taken,
+// so the station is heard again at once: garbage is taken up to its newest byte, and a frame
+// begun before the read has lost its header to the overflow. Only a frame cut off by the end
+// of the read waits, and swallows the head of the next reply as it would without an overflow.
+TEST_P(ReplyParserOverflow, AGoodReplyIsAcceptedAtOnceOrByTheNextAppend) {
+    const OverflowCase& c = GetParam();
+    Append(c.waiting);
+    ASSERT_TRUE(TakeEvents().empty());
+    Append(c.read);
+    const auto accepted = [](const Events& events) {
+        return std::count(events.begin(), events.end(), "OnPortStatus") == 1;
+    };
+    EXPECT_EQ(accepted(TakeEvents()), c.acceptedBy == 0);
+    for (int append = 1; append <= std::max(c.acceptedBy, 1); ++append) {
+        SCOPED_TRACE("reply " + std::to_string(append));
+        Append(kPortStatus);
+        EXPECT_EQ(accepted(TakeEvents()), append >= c.acceptedBy);
+    }
+    EXPECT_EQ(board.PortScrInfo.PortClass[0], 3);
+    Append(kSetConfigDone);
+    EXPECT_EQ(TakeEvents(), Events{"msg Set configuration done!!"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ReplyParserOverflow,
+    ::testing::Values(
+        OverflowCase{"SixHundredBytesOfGarbage", "", HexRun("01", 600), 1},
+        OverflowCase{"GarbageOfTheFreeRoomWhileHalfAFrameWaits",
+                     "7F AA 5A 00 1A A2 00 31" + HexRun("00", 12), HexRun("01", 580), 1},
+        OverflowCase{"SixHundredBytesWhileHalfAFrameWaits",
+                     "7F AA 5A 00 1A A2 00 31" + HexRun("00", 12), HexRun("01", 600), 1},
+        OverflowCase{"AReadThatEndsWithAReply", "", HexRun("01", 557) + kPortStatus, 0},
+        OverflowCase{"AReadThatEndsWithTheStartOfAFrame", "",
+                     HexRun("01", 594) + "7F AA 5A 00 1A A2", 2}),
+    CaseName());
 
 // Bytes that a short reply does not supply read as 0.
 TEST_F(ReplyParser, ShortDataLeavesTheUnsuppliedPortsAtZero) {

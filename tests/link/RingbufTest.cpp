@@ -18,7 +18,12 @@ class RecordingRing : public csRingBuffer {
     };
 
     void OnOverflow(int code) override { Overflows.push_back(code); }
-    void OnDataIn(int count) override { DataIns.push_back({count, ReadPoint, WritePoint}); }
+    void OnDataIn(int count) override {
+        DataIns.push_back({count, ReadPoint, WritePoint});
+        if (TakenInHook > 0) {
+            Take(TakenInHook);
+        }
+    }
 
     int Append(const Bytes& bytes) { return Write(bytes.data(), static_cast<int>(bytes.size())); }
     // `count` bytes 1, 2, 3 ... (mod 256), none of them a header byte for counts below 0x7F.
@@ -41,6 +46,7 @@ class RecordingRing : public csRingBuffer {
 
     std::vector<int> Overflows;
     std::vector<DataIn> DataIns;
+    int TakenInHook = 0;  // bytes the data hook takes, as a parser would
 };
 
 TEST(RingBuffer, NewRingIsEmptyAndTheFirstByteLandsAtPositionOne) {
@@ -106,9 +112,9 @@ TEST(RingBuffer, HoldsAtMost599BytesAndTheOverflowDropsTheOldest) {
 
     ASSERT_EQ(ring.Append(Hex("EE")), 1);
     EXPECT_EQ(ring.Overflows, std::vector<int>{-2});
-    // The hook runs before ReadPoint moves: the ring looks empty to it.
+    // The oldest byte is dropped before the hook runs: the newest 599 bytes wait for it.
     ASSERT_EQ(ring.DataIns.size(), 2u);
-    EXPECT_EQ(ring.DataIns[1].ReadPoint, 0);
+    EXPECT_EQ(ring.DataIns[1].ReadPoint, 1);
     EXPECT_EQ(ring.DataIns[1].WritePoint, 0);
     EXPECT_EQ(ring.DataCount(), 599);
     const Bytes rest = ring.Take(600);
@@ -124,6 +130,9 @@ TEST(RingBuffer, AnOverflowEndingAtTheLastPositionSetsReadPointToZero) {
     ASSERT_EQ(ring.AppendCounting(600, 0), 600);
 
     EXPECT_EQ(ring.Overflows.size(), 1u);  // at most one overflow per append
+    ASSERT_EQ(ring.DataIns.size(), 2u);
+    EXPECT_EQ(ring.DataIns[1].ReadPoint, 0);
+    EXPECT_EQ(ring.DataIns[1].WritePoint, 599);
     EXPECT_EQ(ring.GetWritePoint(), 599);
     EXPECT_EQ(ring.GetReadPoint(), 0);
     EXPECT_EQ(ring.DataCount(), 599);
@@ -131,6 +140,37 @@ TEST(RingBuffer, AnOverflowEndingAtTheLastPositionSetsReadPointToZero) {
     ASSERT_EQ(ring.ReadByte(&byte), 1);
     EXPECT_EQ(byte, ring.At(1));
     EXPECT_EQ(byte, 1);  // the second byte of the append
+}
+
+// Were ReadPoint to move only after the hook, what the hook took would be given back and the
+// ring would stay full: every later append would overflow again.
+TEST(RingBuffer, WhatTheHookTakesOfAnOverflowingAppendStaysTaken) {
+    const struct {
+        const char* Name;
+        int Waiting;  // before the overflowing append
+        int Count;
+    } cases[] = {{"600 into an empty ring", 0, 600},
+                 {"the free room exactly", 20, 580},
+                 {"600 onto 20 waiting", 20, 600},
+                 {"one byte into a full ring", 599, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RecordingRing ring;
+        ring.AppendCounting(c.Waiting);
+        ring.TakenInHook = 598;
+        ASSERT_EQ(ring.AppendCounting(c.Count, 0x40), c.Count);
+        EXPECT_EQ(ring.Overflows, std::vector<int>{-2});
+        EXPECT_EQ(ring.DataCount(), 1);
+        const Bytes newest = ring.Take(5);
+        ASSERT_EQ(newest.size(), 1u);
+        EXPECT_EQ(newest[0], static_cast<unsigned char>(0x40 + c.Count - 1));
+
+        ring.TakenInHook = 0;
+        ring.Overflows.clear();
+        EXPECT_EQ(ring.AppendCounting(10), 10);
+        EXPECT_TRUE(ring.Overflows.empty());
+        EXPECT_EQ(ring.Take(20).size(), 10u);
+    }
 }
 
 TEST(RingBuffer, ReadsFollowTheWritePositionAcrossTheEndOfTheArray) {

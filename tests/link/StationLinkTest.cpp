@@ -142,6 +142,21 @@ TEST_F(StationLinkTest, StationThatEndsTheConnectionIsRedialledFiveSecondsLater)
     }
 }
 
+// 600 bytes in one write reach the ring in one read, which overflows it.
+TEST_F(StationLinkTest, StationThatOnceSent600BytesInOneGoIsStillHeard) {
+    Connect();
+    window.Clear();
+    sim.SendGarbage(600);
+    ASSERT_TRUE(WaitUntil([&] { return link->RxBuffer->DataCount() > 0; }));
+    for (int reply = 1; reply <= 3; ++reply) {
+        SCOPED_TRACE("reply " + std::to_string(reply));
+        ExpectWorkingConnection();
+    }
+    // The overflow is silent and the connection stays up.
+    EXPECT_TRUE(window.Lines.empty());
+    EXPECT_TRUE(window.States.empty());
+}
+
 TEST_F(StationLinkTest, FailureInsideASendOrReceiveReportsDisconnectedConnectingDisconnected) {
     const struct {
         const char* Name;

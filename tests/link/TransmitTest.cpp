@@ -90,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       const int ac[8] = {1, 1, 1, 1, 1, 1, 1, 1};
                       const int dc[8] = {};
                       b.BoardDataSetting(2, modes, ac, dc);
-                      return sender.SendBoardSetting(b.SetGroup, &b.SetMode0, b.SetDisc0,
-                                                     b.SetDisc1);
+                      return sender.SendBoardSetting(b.SetGroup, b.SetMode, b.SetDisc0, b.SetDisc1);
                   },
                   "7F AA 5A 00 0A 04 40 FF F0 FF 00 FF F0 FF 00 20 55 00"},
         FrameCase{"SettingMixedHalves",
@@ -100,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       const int ac[8] = {0, 1, 1, 0, 0, 0, 0, 0};
                       const int dc[8] = {1, 0, 0, 1, 0, 0, 0, 0};
                       b.BoardDataSetting(1, modes, ac, dc);
-                      return sender.SendBoardSetting(b.SetGroup, &b.SetMode0, b.SetDisc0,
-                                                     b.SetDisc1);
+                      return sender.SendBoardSetting(b.SetGroup, b.SetMode, b.SetDisc0, b.SetDisc1);
                   },
                   "7F AA 5A 00 0A 04 00 DC 69 FF 00 05 00 FF 00 4C 55 00"}),
     CaseName());
@@ -116,7 +114,7 @@ struct TryCase {
 
 int SendPackedBoardSetting(TTransMitter& transmitter) {
     csBoardData& board = *transmitter.BoardData;
-    return transmitter.SendBoardSetting(board.SetGroup, &board.SetMode0, board.SetDisc0,
+    return transmitter.SendBoardSetting(board.SetGroup, board.SetMode, board.SetDisc0,
                                         board.SetDisc1);
 }
 

@@ -5,9 +5,15 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "Dialogs.h"
 #include "Forms.h"
@@ -282,6 +288,33 @@ TEST_F(ApplicationRun, DestroyFormsDeletesWhatTheApplicationStillOwns) {
     CountingForm* next = nullptr;
     Application->CreateForm(next);
     EXPECT_EQ(Application->MainForm(), next) << "a new run has a new main window";
+}
+
+// The menu bar and the message boxes read the style's PNG pictures; no image format plugin is
+// loaded for them.
+TEST(ApplicationPlugins, NoImageFormatPluginIsLoaded) {
+    QMenuBar bar;
+    const QIcon warning = bar.style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    EXPECT_FALSE(warning.pixmap(32).isNull());
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        EXPECT_EQ(line.find("/imageformats/"), std::string::npos) << line;
+    }
+}
+
+// Painting a large window starts at most one helper thread, whatever the number of cores.
+TEST(ApplicationThreads, PaintingStartsAtMostOneHelperThread) {
+    auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator{});
+    };
+    const auto before = threads();
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, "Port Status");
+    tabs.resize(900, 600);
+    EXPECT_FALSE(tabs.grab().isNull());
+    EXPECT_LE(threads(), before + 1);
 }
 
 }  // namespace

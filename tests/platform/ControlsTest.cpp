@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
+#include <QLabel>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -334,6 +336,54 @@ TEST_F(ControlsTest, ImageKeepsItsOwnCopyAndCountsAssignments) {
     EXPECT_EQ(image->PictureSets(), 2);
 }
 
+// Every control given the same picture paints the one pixmap made of it, and a control given
+// the picture it shows neither changes nor schedules a repaint.
+TEST_F(ControlsTest, ImagesShareOnePixmapAndTheSamePictureAgainDoesNoWork) {
+    TImageList list(32, 32);
+    for (auto colour : {Qt::gray, Qt::green}) {
+        QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(colour);
+        list.Add(picture);
+    }
+    auto* first = new TImage(form->Client());
+    auto* second = new TImage(form->Client());
+    TBitmap bitmap;
+    list.GetBitmap(1, &bitmap);
+    first->SetPicture(bitmap);
+    list.GetBitmap(1, &bitmap);
+    second->SetPicture(bitmap);
+    EXPECT_EQ(first->Pixmap().cacheKey(), second->Pixmap().cacheKey());
+    EXPECT_EQ(first->PictureChanges(), 1);
+
+    list.GetBitmap(1, &bitmap);
+    first->SetPicture(bitmap);
+    EXPECT_EQ(first->PictureSets(), 2);
+    EXPECT_EQ(first->PictureChanges(), 1);
+    list.GetBitmap(0, &bitmap);
+    first->SetPicture(bitmap);
+    EXPECT_EQ(first->PictureChanges(), 2);
+    EXPECT_EQ(first->Picture().pixelColor(5, 5), QColor(Qt::gray));
+}
+
+// Painted as a label paints its pixmap, at the left edge and centred in height.
+TEST_F(ControlsTest, ImagePaintsItsPictureAsALabelWould) {
+    QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    picture.setPixelColor(3, 30, Qt::red);
+    TBitmap bitmap;
+    bitmap.SetImage(picture);
+    auto* image = new TImage(form->Client());
+    image->SetBounds(0, 0, 35, 37);
+    image->SetPicture(bitmap);
+    auto* label = new QLabel(form->Client());
+    label->setPixmap(QPixmap::fromImage(picture));
+    label->setGeometry(40, 0, 35, 37);
+    EXPECT_EQ(image->grab().toImage(), label->grab().toImage());
+    image->SetEnabled(false);
+    label->setEnabled(false);
+    EXPECT_EQ(image->grab().toImage(), label->grab().toImage());
+}
+
 TEST_F(ControlsTest, ImageListCopiesByIndexAndIgnoresOthers) {
     TImageList list(32, 32);
     for (auto colour : {Qt::gray, Qt::green}) {
@@ -351,13 +401,37 @@ TEST_F(ControlsTest, ImageListCopiesByIndexAndIgnoresOthers) {
     list.GetBitmap(0, nullptr);
 }
 
-TEST_F(ControlsTest, LabelCountsCaptionSets) {
+TEST_F(ControlsTest, LabelCountsCaptionSetsAndTakesOnlyANewText) {
     auto* label = new TLabel(form->Client(), "Status:");
     EXPECT_EQ(label->CaptionSets(), 0);
     label->SetCaption("Class 0");
     label->SetCaption("Class 0");
     EXPECT_EQ(label->CaptionSets(), 2);
+    EXPECT_EQ(label->CaptionChanges(), 1);
     EXPECT_EQ(label->Caption(), "Class 0");
+    label->SetCaption("<b>Class 1</b>");
+    EXPECT_EQ(label->CaptionChanges(), 2);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+// The caption label covers the whole panel; while the caption is empty it is not painted.
+TEST_F(ControlsTest, PanelShowsItsCaptionLabelOnlyWithACaption) {
+    auto* panel = new TPanel(form->Client());
+    form->Show();
+    auto captionShown = [panel] {
+        for (const QLabel* label : panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(captionShown());
+    panel->SetCaption("Module");
+    EXPECT_TRUE(captionShown());
+    EXPECT_EQ(panel->Caption(), "Module");
+    panel->SetCaption("");
+    EXPECT_FALSE(captionShown());
 }
 
 TEST_F(ControlsTest, LabelInADisabledPanelStaysReadableWhateverItsColour) {

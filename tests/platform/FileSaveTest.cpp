@@ -1,16 +1,23 @@
 // Whole-file saves: a save replaces the file whole and keeps its owner, group and mode; a save
-// that fails at any step leaves the old file as it was and no temporary file beside it.
+// that fails at any step leaves the old file as it was and no temporary file beside it; a save
+// killed at any step leaves the old or the new file, and what it left is gone after the next.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "FailingWrites.h"
 #include "FileSave.h"
+#include "FileSaveSeams.h"
 #include "PageTestFolder.h"
 
 namespace {
@@ -26,7 +33,183 @@ class FileSaveTest : public PageTestFolder {
         return info;
     }
     static bool Root() { return ::geteuid() == 0; }
+
+    void TearDown() override {
+        FileSaveSeams::OnStep({});
+        FileSaveSeams::UseNamedTempFiles(false);
+        PageTestFolder::TearDown();
+    }
+
+    // Whether the test folder's file system offers unnamed files.
+    bool UnnamedFilesOffered() const {
+        const int fd = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            return false;
+        }
+        ::close(fd);
+        return true;
+    }
+
+    // The names in the folder that are not `name`.
+    std::set<std::string> OthersThan(const std::string& name) const {
+        std::set<std::string> names = FolderEntries();
+        names.erase(name);
+        return names;
+    }
+
+    // The wait status of a child that saves `content` into `path`, running `atStep` at each
+    // step; the child ends with 0 once its save succeeded.
+    static int SaveInChild(const std::string& path, const std::string& content, bool named,
+                           const std::function<void(const char* step)>& atStep) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            FileSaveSeams::UseNamedTempFiles(named);
+            FileSaveSeams::OnStep(atStep);
+            ::_exit(SaveWholeFile(path, content) ? 0 : 1);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        return status;
+    }
 };
+
+struct SaveWay {
+    const char* name;
+    bool named;
+    std::vector<const char*> steps;
+};
+
+const SaveWay kSaveWays[] = {
+    {"unnamed temporary file",
+     false,
+     {"before write", "after write", "before fsync", "after fsync", "before link", "after link",
+      "before rename", "after rename"}},
+    {"named temporary file",
+     true,
+     {"before write", "after write", "before fsync", "after fsync", "before rename",
+      "after rename"}},
+};
+
+// A kill at any step leaves the file whole, old up to the rename and new from then on; an
+// unnamed temporary file leaves nothing before its link; the next save leaves no temporary
+// file behind.
+TEST_F(FileSaveTest, ASaveKilledAtAnyStepLeavesTheFileWholeAndTheNextSaveNoTemporaryFile) {
+    const std::string path = PathOf("pasw.psw");
+    const std::string oldContent(3000, 'o');
+    const std::string newContent(5000, 'n');
+    for (const SaveWay& way : kSaveWays) {
+        SCOPED_TRACE(way.name);
+        if (!way.named && !UnnamedFilesOffered()) {
+            ADD_FAILURE() << "the test folder's file system offers no unnamed files";
+            continue;
+        }
+        bool renamed = false;
+        bool linked = false;
+        for (const char* step : way.steps) {
+            SCOPED_TRACE(step);
+            WriteText(path, oldContent);
+            const int status = SaveInChild(path, newContent, way.named, [step](const char* at) {
+                if (std::strcmp(at, step) == 0) {
+                    ::kill(::getpid(), SIGKILL);
+                }
+            });
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "the save did not reach the step";
+            renamed = renamed || std::strcmp(step, "after rename") == 0;
+            linked = linked || std::strcmp(step, "after link") == 0;
+            EXPECT_EQ(ReadText(path), renamed ? newContent : oldContent);
+            if (!way.named && !linked) {
+                EXPECT_EQ(OthersThan("pasw.psw"), std::set<std::string>{});
+            }
+
+            FileSaveSeams::UseNamedTempFiles(way.named);
+            ASSERT_TRUE(SaveWholeFile(path, "the next save"));
+            EXPECT_EQ(ReadText(path), "the next save");
+            EXPECT_EQ(OthersThan("pasw.psw"), std::set<std::string>{});
+        }
+    }
+}
+
+// Only regular files of the temporary form of the same file go: a dot, its name, a dot and
+// six letters or digits. A save never makes a link, so a link of that form is no leftover and
+// stays, and so does the file it points to.
+TEST_F(FileSaveTest, TheNextSaveRemovesOnlyLeftOverTemporaryFilesOfTheSameFile) {
+    const std::string path = PathOf("file.cfg");
+    WriteText(path, "old");
+    const std::set<std::string> otherFiles = {
+        ".file.cfg.Ab3xY", ".file.cfg.Ab3xYz7", ".file.cfg.Ab-xYz", ".other.cfg.Ab3xYz",
+        "file.cfg.Ab3xYz", ".file.cfg",         "file.cfg~",        "elsewhere"};
+    for (const std::string& name : otherFiles) {
+        WriteText(PathOf(name), "kept");
+    }
+    std::filesystem::create_directory(PathOf(".file.cfg.folder"));
+    ASSERT_EQ(::mkfifo(PathOf(".file.cfg.pipeAB").c_str(), 0600), 0);
+    std::filesystem::create_symlink("elsewhere", folder_ / ".file.cfg.linkAB");
+    WriteText(PathOf(".file.cfg.Zq81kP"), "a complete record left over");
+    WriteText(PathOf(".file.cfg.000000"), "");
+
+    ASSERT_TRUE(SaveWholeFile(path, "new"));
+
+    std::set<std::string> kept = otherFiles;
+    kept.insert({"file.cfg", ".file.cfg.folder", ".file.cfg.pipeAB", ".file.cfg.linkAB"});
+    EXPECT_EQ(FolderEntries(), kept);
+    EXPECT_EQ(ReadText(PathOf("elsewhere")), "kept");
+}
+
+// Another program whose save of the same file runs holds its temporary file: a save meanwhile
+// leaves it, and the other save then ends as it would have.
+TEST_F(FileSaveTest, ASaveLeavesTheTemporaryFileOfASaveThatStillRunsInAnotherProgram) {
+    const std::string path = PathOf("corvane.conf");
+    const struct {
+        bool named;
+        const char* heldAt;  // the first step at which the other save's file has its name
+    } cases[] = {{true, "after write"}, {false, "after link"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heldAt);
+        if (!c.named && !UnnamedFilesOffered()) {
+            ADD_FAILURE() << "the test folder's file system offers no unnamed files";
+            continue;
+        }
+        WriteText(path, "old");
+        int ready[2];
+        int go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t other = ::fork();
+        if (other == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            FileSaveSeams::UseNamedTempFiles(c.named);
+            FileSaveSeams::OnStep([&](const char* step) {
+                if (std::strcmp(step, c.heldAt) == 0) {
+                    char byte = 'r';
+                    (void)!::write(ready[1], &byte, 1);
+                    (void)!::read(go[0], &byte, 1);
+                }
+            });
+            ::_exit(SaveWholeFile(path, "the other program's") ? 0 : 1);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        const std::set<std::string> running = OthersThan("corvane.conf");
+        EXPECT_EQ(running.size(), 1u);
+
+        const bool saved = SaveWholeFile(path, "this program's").Saved;
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(OthersThan("corvane.conf"), running);
+
+        ASSERT_EQ(::write(go[1], &byte, 1), 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(other, &status, 0), other);
+        ::close(ready[0]);
+        ::close(go[1]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other save failed";
+        EXPECT_EQ(ReadText(path), "the other program's");
+        EXPECT_EQ(OthersThan("corvane.conf"), std::set<std::string>{});
+    }
+}
 
 TEST_F(FileSaveTest, ReplacesALongerFileWholeAndKeepsItsMode) {
     const std::string path = PathOf("data.cfg");

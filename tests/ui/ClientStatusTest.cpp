@@ -190,17 +190,21 @@ TEST_F(ClientStatusTest, TheRestOfALongLineIsReadAsALineOfItsOwn) {
 
 TEST_F(ClientStatusTest, StationLedShowsEachState) {
     const struct {
-        int state;
+        LinkState state;
         int picture;
         bool settingEnabled;
         int stored;
-    } cases[] = {{0, 0, true, 0},  {1, 3, true, 1},  {2, 1, false, 2},
-                 {-1, 2, true, 0}, {-2, 2, true, 0}, {5, 0, true, 0}};
+    } cases[] = {{lsDisconnected, 0, true, 0},
+                 {lsConnecting, 3, true, 1},
+                 {lsConnected, 1, false, 2},
+                 {lsFailed, 2, true, 0},
+                 {lsDropLink, 2, true, 0},
+                 {static_cast<LinkState>(5), 0, true, 0}};  // no state: drawn as disconnected
     TFrameClientStatus& page = Build();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
-        page.StationLED(4, 2);  // start from a different look
-        page.StationLED(4, 1);
+        page.StationLED(4, lsConnected);  // start from a different look
+        page.StationLED(4, lsConnecting);
         page.StationLED(4, c.state);
         EXPECT_EQ(PictureOf(3), c.picture);
         EXPECT_EQ(page.CallIEBtn[3]->Enabled(), c.settingEnabled);
@@ -214,8 +218,8 @@ TEST_F(ClientStatusTest, StationLedOutsideOneToEightChangesNothing) {
     for (const TImage* image : page.StationImg) {
         before.push_back(image->PictureSets());
     }
-    page.StationLED(0, 2);
-    page.StationLED(9, 2);
+    page.StationLED(0, lsConnected);
+    page.StationLED(9, lsConnected);
     for (int row = 0; row < 8; ++row) {
         EXPECT_EQ(page.StationImg[row]->PictureSets(), before[row]);
         EXPECT_TRUE(page.CallIEBtn[row]->Enabled());
@@ -225,9 +229,9 @@ TEST_F(ClientStatusTest, StationLedOutsideOneToEightChangesNothing) {
 
 TEST_F(ClientStatusTest, EditOpensOnlyRowsThatCountAsDisconnected) {
     TFrameClientStatus& page = Build();
-    page.StationLED(1, -1);  // failed: counts as 0
-    page.StationLED(2, 2);
-    page.StationLED(3, 1);
+    page.StationLED(1, lsFailed);  // counts as disconnected
+    page.StationLED(2, lsConnected);
+    page.StationLED(3, lsConnecting);
     page.bnEditClick(page.bnEdit);
     EXPECT_FALSE(page.bnEdit->Enabled());
     EXPECT_TRUE(page.bnView->Enabled());

@@ -9,6 +9,7 @@
 #include "FrameBoardSetting.h"
 #include "FramePortScreen.h"
 #include "LanMainFixture.h"
+#include "StationParts.h"
 #include "StationSim.h"
 #include "Wait.h"
 #include "fmClientStatus.h"

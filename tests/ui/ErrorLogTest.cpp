@@ -27,7 +27,7 @@ class ErrorLogTest : public LanMainFixture, public ::testing::WithParamInterface
 
 TEST_P(ErrorLogTest, PagesLogTheirMisuseThroughTheWindowsBuild) {
     window = std::make_unique<TFormLanMain>(nullptr, GetParam().Variant);
-    window->FrameClientStatus->StationLED(9, 0);
+    window->FrameClientStatus->StationLED(9, lsDisconnected);
     window->TfmPortScr->SystemPowerLED(7);
     const std::filesystem::path record = Path("ErrorRec.err");
     ASSERT_EQ(std::filesystem::exists(record), GetParam().KeepsRecord);

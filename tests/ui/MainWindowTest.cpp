@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, ModifyPasswordOpensThePasswordDialog) {
 TEST_F(MainWindowTest, StationFunctionsFollowTheReportedStates) {
     TFormLanMain& w = Open();
     LogIn();
-    w.SetStationState(3, 2);
+    w.SetStationState(3, lsConnected);
     for (TMenuItem* item : StationEntries(w)) {
         EXPECT_TRUE(item->Reachable()) << item->Caption();
     }
@@ -202,11 +202,11 @@ TEST_F(MainWindowTest, StationFunctionsFollowTheReportedStates) {
     EXPECT_EQ(w.Page1->ActivePageIndex(), kPageTcpip) << "showing the tabs changes no page";
 
     w.Page1->SetActivePageIndex(kPagePortStatus);
-    w.SetStationState(3, 1);
+    w.SetStationState(3, lsConnecting);
     EXPECT_TRUE(w.TimerGetOtherPort->Enabled()) << "a restarting station keeps them on";
     EXPECT_TRUE(w.StationActive());
 
-    w.SetStationState(3, 0);
+    w.SetStationState(3, lsDisconnected);
     EXPECT_FALSE(w.StationActive());
     EXPECT_FALSE(w.TimerGetOtherPort->Enabled());
     for (TMenuItem* item : StationEntries(w)) {
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, StationFunctionsFollowTheReportedStates) {
 TEST_F(MainWindowTest, VersionEntryShowsTheReleaseText) {
     TFormLanMain& w = Open();
     LogIn();
-    w.SetStationState(1, 2);
+    w.SetStationState(1, lsConnected);
     Choose(w.GUIVersion1);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"PoE on TCP/IP, Release Ver1.0 !"});
 }
@@ -227,7 +227,7 @@ TEST_F(MainWindowTest, VersionEntryShowsTheReleaseText) {
 TEST_F(MainWindowTest, SetupShowsTheBoardPageInEditing) {
     TFormLanMain& w = Open();
     LogIn();
-    w.SetStationState(1, 2);
+    w.SetStationState(1, lsConnected);
     Choose(w.Setup1);
     EXPECT_EQ(w.Page1->ActivePageIndex(), kPageBoardStatus);
     EXPECT_TRUE(w.TfmBoardSet->Editing);
@@ -236,7 +236,7 @@ TEST_F(MainWindowTest, SetupShowsTheBoardPageInEditing) {
 TEST_F(MainWindowTest, FactoryShowsTheBoardPageAlsoWhenDeclined) {
     TFormLanMain& w = Open();
     LogIn();
-    w.SetStationState(1, 2);
+    w.SetStationState(1, lsConnected);
     TestSeams::QueueMessageBoxAnswer(IDNO);
     Choose(w.Factory1);
     EXPECT_EQ(w.Page1->ActivePageIndex(), kPageBoardStatus);
@@ -245,7 +245,7 @@ TEST_F(MainWindowTest, FactoryShowsTheBoardPageAlsoWhenDeclined) {
 TEST_F(MainWindowTest, TestMenuNeverAppears) {
     TFormLanMain& w = Open();
     LogIn();
-    w.SetStationState(1, 2);
+    w.SetStationState(1, lsConnected);
     EXPECT_FALSE(w.Test1->Visible());
     EXPECT_FALSE(w.SystemSet1->Reachable());
     EXPECT_EQ(StationChangeInterval, 150);

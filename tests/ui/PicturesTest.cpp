@@ -3,6 +3,9 @@
 
 #include <QColor>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Graphics.h"
@@ -69,6 +72,29 @@ TEST(PicturesTest, ToolGlyphsAreDistinctPicturesOfThirtyTwoPixels) {
         for (std::size_t b = a + 1; b < glyphs.size(); ++b) {
             EXPECT_NE(glyphs[a], glyphs[b]) << a << " and " << b;
         }
+    }
+}
+
+std::set<std::string> ThreadIds() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ids.insert(entry.path().filename().string());
+    }
+    return ids;
+}
+
+// Drawing the pictures keeps to the calling thread: the painter starts no helper threads.
+TEST(PicturesTest, DrawingStartsNoThread) {
+    const std::set<std::string> before = ThreadIds();
+    for (const ToolGlyph glyph :
+         {ToolGlyph::Connect, ToolGlyph::Disconnect, ToolGlyph::PortStatus, ToolGlyph::BoardStatus,
+          ToolGlyph::OpenFile, ToolGlyph::SaveFile}) {
+        EXPECT_FALSE(ToolButtonGlyph(glyph).isNull());
+    }
+    TImageList list(32, 32);
+    FillPictureList(list);
+    for (const std::string& id : ThreadIds()) {
+        EXPECT_EQ(before.count(id), 1u) << "thread " << id << " was started";
     }
 }
 

@@ -106,14 +106,20 @@ TEST_F(PortScreenTest, RefreshDrawsEveryChangedCode) {
     EXPECT_EQ(PictureOf(page_->SysPowerLedImage), kGreen);
 }
 
-TEST_F(PortScreenTest, AnIdenticalReplyRedrawsOnlyTheSystemPowerLed) {
+// The system power LED is given its picture again, which changes nothing on the screen.
+TEST_F(PortScreenTest, AnIdenticalReplyRedrawsNothing) {
     BindWithLiveRecord();
     page_->Refresh();
     const Counts before = CountsNow();
     const int sysBefore = page_->SysPowerLedImage->PictureSets();
+    const int sysChanges = page_->SysPowerLedImage->PictureChanges();
     page_->Refresh();
     EXPECT_EQ(CountsNow(), before);
     EXPECT_EQ(page_->SysPowerLedImage->PictureSets(), sysBefore + 1);
+    EXPECT_EQ(page_->SysPowerLedImage->PictureChanges(), sysChanges);
+    Info().SysPowerMode = 2;
+    page_->Refresh();
+    EXPECT_EQ(page_->SysPowerLedImage->PictureChanges(), sysChanges + 1);
 }
 
 TEST_F(PortScreenTest, AZeroRecordAfterClearingChangesNothingButTheSystemPowerLed) {

@@ -12,6 +12,7 @@
 #include "LanMainFixture.h"
 #include "SampleLanMain.h"
 #include "SampleSystemSet.h"
+#include "StationParts.h"
 #include "StationSim.h"
 #include "Wait.h"
 #include "fmClientStatus.h"
@@ -123,7 +124,7 @@ TEST_F(SampleMainWindowTest, LoginOffersDisconnectAllBeforeAnyConnectAll) {
 TEST_F(SampleMainWindowTest, VersionEntryShowsTheSampleText) {
     TFormLanMain& w = OpenSample();
     LogIn();
-    w.SetStationState(1, 2);
+    w.SetStationState(1, lsConnected);
     Choose(w.GUIVersion1);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"PoE on TCP/IP, Sample Release Ver0.1 !"});
 }
@@ -132,7 +133,7 @@ TEST_F(SampleMainWindowTest, PollMovesOnEveryHundredMilliseconds) {
     TFormLanMain& w = OpenSample();
     LogIn();
     PollStation = 0;
-    w.SetStationState(1, 2);
+    w.SetStationState(1, lsConnected);
     TestSeams::AdvanceTime(1000);
     EXPECT_EQ(PollStation, 1);
     TestSeams::AdvanceTime(kStartIntervalMs - 1);

@@ -5,6 +5,7 @@
 #include "FrameBoardSetting.h"
 #include "FramePortScreen.h"
 #include "LanMainFixture.h"
+#include "StationParts.h"
 #include "StationSim.h"
 #include "Wait.h"
 #include "fmClientStatus.h"
@@ -80,7 +81,7 @@ TEST_F(StationControlTest, DisconnectAllResetsEverythingButThePollSlot) {
     TFormLanMain& w = OpenLoggedIn({{"A", "127.0.0.1", kRefusingPort}});
     Choose(w.GUICONNECT1);
     ASSERT_NE(w.Link(0), nullptr);
-    w.SetStationState(3, 2);
+    w.SetStationState(3, lsConnected);
     w.SetStationImage(3, 1);
     TestSeams::AdvanceTime(1000 + 150 * 2);
     const int slot = PollStation;
@@ -111,9 +112,9 @@ TEST_F(StationControlTest, DisconnectAllResetsEverythingButThePollSlot) {
 
 TEST_F(StationControlTest, FirstPollTickAfterOneSecondThenEveryChangeInterval) {
     TFormLanMain& w = OpenLoggedIn({});
-    w.SetStationState(1, 2);
+    w.SetStationState(1, lsConnected);
     TestSeams::AdvanceTime(500);
-    w.SetStationState(1, 2);  // switching on a running timer keeps its countdown
+    w.SetStationState(1, lsConnected);  // switching on a running timer keeps its countdown
     TestSeams::AdvanceTime(499);
     EXPECT_EQ(PollStation, 0);
     TestSeams::AdvanceTime(1);
@@ -131,7 +132,7 @@ TEST_F(StationControlTest, FirstPollTickAfterOneSecondThenEveryChangeInterval) {
 
 TEST_F(StationControlTest, ModuleChangeWithoutShownStationOnlyChangesTheSavedType) {
     TFormLanMain& w = OpenLoggedIn({});
-    w.SetStationState(1, 2);  // the functions are on, but no link is shown
+    w.SetStationState(1, lsConnected);  // the functions are on, but no link is shown
     ChooseItem(w.cmModule, 0);
     EXPECT_EQ(w.SavedModuleType(0), 1);
     EXPECT_EQ(w.TfmPortScr->ModuleType, 3);
@@ -143,7 +144,7 @@ TEST_F(StationControlTest, ModuleChangeWithoutShownStationOnlyChangesTheSavedTyp
 
 TEST_F(StationControlTest, ModuleChangeWithoutSelectedItemKeepsTheSavedType) {
     TFormLanMain& w = OpenLoggedIn({});
-    w.SetStationState(1, 2);
+    w.SetStationState(1, lsConnected);
     TypeInto(w.cmModule, "x");  // a text that names no item selects none
     ASSERT_EQ(w.cmModule->ItemIndex(), -1);
     EXPECT_EQ(w.SavedModuleType(0), 3);
@@ -151,7 +152,7 @@ TEST_F(StationControlTest, ModuleChangeWithoutSelectedItemKeepsTheSavedType) {
 
 TEST_F(StationControlTest, RequestsWithoutShownStationOnlySwitchThePage) {
     TFormLanMain& w = OpenLoggedIn({});
-    w.SetStationState(1, 2);
+    w.SetStationState(1, lsConnected);
     Press(w.BitBtnPortStatus);
     EXPECT_EQ(w.Page1->ActivePageIndex(), kPagePortStatus);
     Choose(w.GetBoardStatus1);
@@ -161,11 +162,11 @@ TEST_F(StationControlTest, RequestsWithoutShownStationOnlySwitchThePage) {
 
 TEST_F(StationControlTest, FailureOfStationOneClearsThePagesEvenWhenNeverShown) {
     TFormLanMain& w = OpenLoggedIn({});
-    w.SetStationState(2, 2);
-    w.SetStationState(1, -1);
+    w.SetStationState(2, lsConnected);
+    w.SetStationState(1, lsFailed);
     EXPECT_EQ(w.TfmPortScr->BdData, nullptr);
     EXPECT_TRUE(w.TimerGetOtherPort->Enabled()) << "station 2 still counts as connected";
-    w.SetStationState(2, 0);
+    w.SetStationState(2, lsDisconnected);
     EXPECT_FALSE(w.TimerGetOtherPort->Enabled());
 }
 
@@ -270,7 +271,7 @@ TEST_F(ConnectedStationsTest, ShownStationDroppingClearsThePagesAndShowsNoOther)
 class RecordingWindow : public TFormLanMain {
   public:
     using TFormLanMain::TFormLanMain;
-    void SetStationState(int nStation, int state) override {
+    void SetStationState(int nStation, LinkState state) override {
         Reports.push_back({nStation, state});
         TFormLanMain::SetStationState(nStation, state);
     }

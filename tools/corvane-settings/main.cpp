@@ -112,9 +112,9 @@ bool AddMasterPassword(InstallSettings::Values& values) {
         std::cerr << "corvane-settings: cannot read the master password\n";
         return false;
     }
-    if (password->size() > InstallSettings::kMaxPasswordChars || !OnlyCharacters(*password, true)) {
-        std::cerr << "corvane-settings: the master password takes at most "
-                  << InstallSettings::kMaxPasswordChars << " characters, no control characters\n";
+    if (password->size() > kPasswordMaxChars || !OnlyCharacters(*password, true)) {
+        std::cerr << "corvane-settings: the master password takes at most " << kPasswordMaxChars
+                  << " characters, no control characters\n";
         return false;
     }
     AnsiString hash;
