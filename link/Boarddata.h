@@ -45,7 +45,8 @@ class csBoardData {
     explicit csBoardData(csRingBuffer* ring, const LinkVariant& variant = LinkVariant{});
     virtual ~csBoardData() = default;
 
-    // Virtual operations, in slot order.
+    // Virtual operations, in slot order: the order of the virtual table, which every subclass
+    // and test double follows when it lists its overrides; nothing depends on it at run time.
     // After a port status reply, with this object's PortScrInfo. Does nothing here.
     virtual void OnPortStatus(PORTSCRINFO* info);
     // After a board configuration reply, FactorySetting and SetBoardConfig, with this object's

@@ -21,6 +21,8 @@ void RealClientFun::ShowMsg(const AnsiString& text) {
 }
 
 void RealClientFun::OnReceiveData(const unsigned char* bytes, int count) {
+    // A read of over 600 bytes is refused whole by the ring and lost: a reply is far shorter,
+    // so only a flood of stray bytes is that long, and the read still reset the no-reply count.
     Comm->RxBuffer->Write(bytes, count);
 }
 

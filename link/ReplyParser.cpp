@@ -284,6 +284,8 @@ void csBoardData::ReceiveData() {
         // Add the counted bytes; check the end mark, then the sum.
         const unsigned char sum = CountedSum(frame);
         if (frame.EndMark() != kFrameEndMark) {
+            // To the status log on purpose: the release build's error log keeps nothing, and
+            // the positions tell the operator where in the ring the frame went wrong.
             ShowMsg("ReadPoint= " + IntToStr(ring.GetReadPoint()));
             ShowMsg("WritePoint= " + IntToStr(ring.GetWritePoint()));
             error = kBadEndMark;

@@ -17,7 +17,8 @@ class TTransMitter {
     explicit TTransMitter(csBoardData* boardData) : BoardData(boardData) {}
     virtual ~TTransMitter() = default;
 
-    // Virtual operations, in slot order.
+    // Virtual operations, in slot order, as in csBoardData: the order of the virtual table,
+    // kept by every subclass and test double; nothing depends on it at run time.
     // An operator message of the senders. Does nothing here.
     virtual void ShowMsg(const AnsiString& text);
     // Hands one whole frame to the link; returns the link's result.

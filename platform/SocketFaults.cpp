@@ -5,6 +5,7 @@ namespace {
 struct SocketFaults {
     bool send = false;
     bool receive = false;
+    std::size_t sends = 0;
 };
 
 SocketFaults faults;
@@ -27,12 +28,20 @@ void FailNextReceive() {
     faults.receive = true;
 }
 
+std::size_t SendCount() {
+    return faults.sends;
+}
+
 }  // namespace TestSeams
 
 namespace TestSeamsDetail {
 
 bool TakeSendFault() {
     return Take(faults.send);
+}
+
+void CountSend() {
+    ++faults.sends;
 }
 
 bool TakeReceiveFault() {

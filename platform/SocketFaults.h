@@ -10,8 +10,10 @@ namespace TestSeamsDetail {
 // next call that would really send or receive.
 bool TakeSendFault();
 bool TakeReceiveFault();
+// One send about to reach the system, for TestSeams::SendCount.
+void CountSend();
 
-// Drops faults that no call has taken yet; TestSeams::Reset() calls it.
+// Drops faults that no call has taken yet and the send count; TestSeams::Reset() calls it.
 void ResetSocketFaults();
 
 }  // namespace TestSeamsDetail

@@ -425,6 +425,7 @@ int TClientSocket::Impl::SendBuf(const void* buffer, int count) {
     if (!Active() || buffer == nullptr || count <= 0) {
         return 0;
     }
+    TestSeamsDetail::CountSend();
     if (TestSeamsDetail::TakeSendFault()) {
         return FailInCall(eeSend, kInjectedSendError);
     }

@@ -2,6 +2,7 @@
 // program starts and injected socket faults. The programs never call these.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -68,6 +69,10 @@ const std::vector<ProgramStartRecord>& ProgramStarts();
 // a would-block (the socket's error event, then its close, inside the call).
 void FailNextSend();
 void FailNextReceive();
+// The sends of every socket that reached the system (or failed by FailNextSend) since the
+// last Reset: counted inside SendBuf, so a test that reads it right after an action knows
+// whether the action sent, without waiting for the other end.
+std::size_t SendCount();
 
 // Clears every queue and record; keeps the modes.
 void Reset();

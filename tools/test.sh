@@ -25,4 +25,18 @@ esac
 tools/install-deps.sh
 cmake -S . -B "$dir" "${flags[@]}" > /dev/null
 cmake --build "$dir" -j "$(nproc)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+
+# The tests run with a temporary folder of their own, which must be empty again afterwards:
+# every test removes what it makes.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+status=0
+TMPDIR=$scratch QT_QPA_PLATFORM=offscreen \
+    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" || status=$?
+left=$(find "$scratch" -mindepth 1 -maxdepth 1)
+if [ -n "$left" ]; then
+    echo "The tests left this behind in their temporary folder:" >&2
+    find "$scratch" -mindepth 1 >&2
+    status=1
+fi
+exit "$status"

@@ -99,6 +99,8 @@ void TFrameBoardSet::LoadFromBoard() {
         return;
     }
     if (BdData == nullptr) {
+        // As on the port page: this box may open inside a reply's load, with ticks and
+        // replies still handled by its nested loop.
         ShowMessage("Board BdData = NULL");
         return;
     }

@@ -108,6 +108,8 @@ void TFramePortScr::SetModuleType(int moduleType) {
 
 void TFramePortScr::Refresh() {
     if (BdData == nullptr) {
+        // The box may open inside a reply's refresh; its nested loop keeps ticks and replies
+        // running, which may call the page again, and the page stays unbound meanwhile.
         ShowMessage("Port BdData = NULL");
         return;
     }

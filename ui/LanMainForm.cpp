@@ -117,6 +117,8 @@ void TFormLanMain::LaySettingsOnStationList() {
     FrameClientStatus->bnView->SetEnabled(false);
     FrameClientStatus->bnEdit->OnClick = [this](TObject* s) { FrameClientStatusbnEditClick(s); };
     FrameClientStatus->bnView->OnClick = [this](TObject* s) { FrameClientStatusbnViewClick(s); };
+    // Only the first row's "Setting" goes through the window; the other seven keep the page's
+    // binding, and both routes run the page's handler with the same sender, so rows act alike.
     FrameClientStatus->CallIEBtn[0]->OnClick = [this](TObject* s) {
         FrameClientStatusbnCallIE1Click(s);
     };
@@ -128,6 +130,8 @@ void TFormLanMain::LaySettingsOnPortPage() {
 }
 
 void TFormLanMain::LaySettingsOnBoardPage() {
+    // These replace the page's own bindings; the window's handlers only pass the click on to
+    // the page's handler with the same sender, so the buttons behave as the page defines them.
     TfmBoardSet->bnSet1->OnClick = [this](TObject* s) { TfmBoardSetbnSet1Click(s); };
     TfmBoardSet->bnSetEnable->OnClick = [this](TObject* s) { TfmBoardSetbnSetEnableClick(s); };
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "TestFolder.h"
 
 // Prints what failed and aborts, which libFuzzer reports as a finding with the input.
 #define FUZZ_CHECK(condition, what)                                                                \
@@ -25,34 +26,9 @@
 
 namespace fuzzsupport {
 
-// A folder of its own under the temporary folder, removed when the process ends normally.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string name =
-            (std::filesystem::temp_directory_path() / "corvane-fuzz-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr) {
-            std::perror("no scratch folder");
-            std::abort();
-        }
-        folder_ = name;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string Path(const char* name) const { return (folder_ / name).string(); }
-
-  private:
-    std::filesystem::path folder_;
-};
-
-// The one scratch folder of the process.
-inline const ScratchFolder& Scratch() {
-    static const ScratchFolder folder;
+// The one scratch folder of the process, removed when the process ends normally.
+inline const TestFolder& Scratch() {
+    static const TestFolder folder("corvane-fuzz");
     return folder;
 }
 

@@ -65,11 +65,11 @@ void ReadsBack(const std::string& path, const BoardFileRecord& record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = fuzzsupport::Scratch().Path("board.dat");
+    const std::string path = (fuzzsupport::Scratch() / "board.dat").string();
     const std::string content = fuzzsupport::Bytes(data, size);
     fuzzsupport::WriteFile(path, content);
     FUZZ_CHECK(chmod(path.c_str(), kOldMode) == 0, path.c_str());
-    const bool whole = content.size() >= kBoardFileBytes;
+    const bool whole = content.size() >= 292;
     const bool magic = content.compare(0, 4, std::string("\xBE\xFE\x00\x00", 4)) == 0;
 
     BoardFileRecord read = Untouched();
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(WriteBoardFile(path, record) == BoardFileResult::Ok, "a short file is saved over");
-    FUZZ_CHECK(fuzzsupport::ReadFile(path).size() == kBoardFileBytes, "with one record");
+    FUZZ_CHECK(fuzzsupport::ReadFile(path).size() == 292, "with one record");
     ReadsBack(path, record);
     return 0;
 }

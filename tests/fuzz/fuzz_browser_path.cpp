@@ -20,7 +20,7 @@ AnsiString Read(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = fuzzsupport::Scratch().Path("IEPATH.log");
+    const std::string path = (fuzzsupport::Scratch() / "IEPATH.log").string();
     const std::string content = fuzzsupport::Bytes(data, size);
     fuzzsupport::WriteFile(path, content);
 

@@ -28,7 +28,7 @@ int ExpectedType(const std::string& content, std::size_t index) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = fuzzsupport::Scratch().Path("SysInfo.inf");
+    const std::string path = (fuzzsupport::Scratch() / "SysInfo.inf").string();
     const std::string content = fuzzsupport::Bytes(data, size);
     fuzzsupport::WriteFile(path, content);
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(WriteSysInfo(path, types), "the types are saved");
     const std::string saved = fuzzsupport::ReadFile(path);
-    FUZZ_CHECK(saved.size() == kSysInfoBytes, "32 bytes");
+    FUZZ_CHECK(saved.size() == 32, "32 bytes");
     for (std::size_t i = 0; i < kStations; ++i) {
         FUZZ_CHECK(saved[4 * i] == static_cast<char>(types[i]) && saved[4 * i + 1] == 0 &&
                        saved[4 * i + 2] == 0 && saved[4 * i + 3] == 0,

@@ -26,7 +26,7 @@ std::string ExpectedText(const std::string& content, std::size_t index) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = fuzzsupport::Scratch().Path("pasw.psw");
+    const std::string path = (fuzzsupport::Scratch() / "pasw.psw").string();
     const std::string content = fuzzsupport::Bytes(data, size);
     fuzzsupport::WriteFile(path, content);
     FUZZ_CHECK(chmod(path.c_str(), 0644) == 0, "the old file may be read by anyone");
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(stat(path.c_str(), &status) == 0 && (status.st_mode & 0777) == 0600,
                "the owner's alone");
     const std::string saved = fuzzsupport::ReadFile(path);
-    FUZZ_CHECK(saved.size() == kPasswordRecords * kPasswordRecordBytes, "30 bytes");
+    FUZZ_CHECK(saved.size() == 30, "30 bytes");
     FUZZ_CHECK(saved == std::string(edited.Bytes.data(), edited.Bytes.size()),
                "the records as set");
     PasswordRecords again;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRing = csRingBuffer::kRingBytes;
+constexpr int kRing = 600;
 constexpr std::uint8_t kResetHeader = 255;
 constexpr int kLargeSizes[] = {599, 600, 601, 0, 300};
 constexpr std::uint8_t kFirstLargeHeader = 250;

@@ -57,7 +57,7 @@ void Save(const std::string& path, const StationRecords& records) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = fuzzsupport::Scratch().Path("NetCfg.cfg");
+    const std::string path = (fuzzsupport::Scratch() / "NetCfg.cfg").string();
     fuzzsupport::WriteFile(path, fuzzsupport::Bytes(data, size));
 
     const StationRecords read = Read(path);

@@ -119,10 +119,10 @@ TEST_F(ErrorRecordTest, StartEmptiesOnlyAFileOverFourThousandBytes) {
 }
 
 TEST_F(ErrorRecordTest, AFileThatGrewPastTheLimitDuringARunIsEmptiedAtTheNextStart) {
-    WriteText(PathOf(kErrorRecordFile), std::string(kErrorRecordLimitBytes, 'x'));
+    WriteText(PathOf(kErrorRecordFile), std::string(4000, 'x'));
     ErrorLogStart();
     ErrorLog("Error: BoardDataSetting(),Group= 4");
-    EXPECT_GT(Record().size(), static_cast<std::size_t>(kErrorRecordLimitBytes));
+    EXPECT_GT(Record().size(), 4000u);
 
     ErrorLogStart();
     EXPECT_EQ(Record(), "");

@@ -33,7 +33,7 @@ class StationLinkFixture : public ::testing::Test {
     bool WaitForReports(int state, int times) {
         return WaitUntil([&] { return window.Count(state) >= times; });
     }
-    static void Redial() { TestSeams::AdvanceTime(TFmComm::kRedialMs); }
+    static void Redial() { TestSeams::AdvanceTime(5000); }
     // A new link for station 3 with another build's station side, before anything is opened.
     void UseLink(const LinkVariant& variant) {
         link = std::make_unique<TFmComm>(window, kIndex, variant);

@@ -103,15 +103,13 @@ TEST_P(ReplyParserWrap, FrameAcrossTheArrayEndIsAccepted) {
     const Bytes frame = Hex(kEveryPortCodes);
     const int beforeEnd = GetParam();
     // Filler up to the frame's first position; the search drops it.
-    ring.Append(Bytes(static_cast<std::size_t>(csRingBuffer::kRingBytes - 1 - beforeEnd), 0x01));
-    ASSERT_EQ(ring.GetWritePoint(), csRingBuffer::kRingBytes - 1 - beforeEnd);
+    ring.Append(Bytes(static_cast<std::size_t>(599 - beforeEnd), 0x01));
+    ASSERT_EQ(ring.GetWritePoint(), 599 - beforeEnd);
     ring.Append(frame);
     EXPECT_EQ(TakeEvents(), Events{"OnPortStatus"});
     ExpectEveryPortCodes(board.PortScrInfo);
     EXPECT_EQ(ring.DataCount(), 0);
-    EXPECT_EQ(ring.GetWritePoint(),
-              (csRingBuffer::kRingBytes - 1 - beforeEnd + static_cast<int>(frame.size())) %
-                  csRingBuffer::kRingBytes);
+    EXPECT_EQ(ring.GetWritePoint(), (599 - beforeEnd + static_cast<int>(frame.size())) % 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(BytesBeforeTheEnd, ReplyParserWrap,

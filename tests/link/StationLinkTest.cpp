@@ -79,7 +79,7 @@ TEST_F(StationLinkTest, RefusedStationIsRedialledEveryFiveSeconds) {
     EXPECT_EQ(window.Calls, (Calls{"image 3 3", "state 3 -1"}));
     for (int redial = 2; redial <= 4; ++redial) {
         SCOPED_TRACE("redial " + std::to_string(redial));
-        TestSeams::AdvanceTime(TFmComm::kRedialMs - 1);
+        TestSeams::AdvanceTime(4999);
         DrainEvents();
         EXPECT_EQ(window.Count(lsFailed), redial - 1);
         TestSeams::AdvanceTime(1);
@@ -95,7 +95,7 @@ TEST_F(StationLinkTest, RefusedStationIsRedialledEveryFiveSeconds) {
 TEST_F(StationLinkTest, WatchdogEndsAnAttemptWithoutOutcomeAndTheRedialFollows) {
     FullListener gone;
     ASSERT_TRUE(link->OpenLan("", kLoopback, gone.Port()));
-    TestSeams::AdvanceTime(TFmComm::kWatchdogMs - 1);
+    TestSeams::AdvanceTime(29999);
     DrainEvents();
     EXPECT_TRUE(window.Calls.empty());
 
@@ -104,7 +104,7 @@ TEST_F(StationLinkTest, WatchdogEndsAnAttemptWithoutOutcomeAndTheRedialFollows) 
 
     // The redial starts a new attempt, which the watchdog guards in turn.
     Redial();
-    TestSeams::AdvanceTime(TFmComm::kWatchdogMs - 1);
+    TestSeams::AdvanceTime(29999);
     DrainEvents();
     EXPECT_EQ(window.LineCount(kWatchdogText), 1);
     TestSeams::AdvanceTime(1);
@@ -132,7 +132,7 @@ TEST_F(StationLinkTest, StationThatEndsTheConnectionIsRedialledFiveSecondsLater)
         ASSERT_TRUE(WaitForReports(c.State, 1));
         EXPECT_EQ(window.States, std::vector<int>{c.State});
 
-        TestSeams::AdvanceTime(TFmComm::kRedialMs - 1);
+        TestSeams::AdvanceTime(4999);
         DrainEvents();
         EXPECT_EQ(sim.ConnectionCount(), connections);
         TestSeams::AdvanceTime(1);
@@ -183,7 +183,7 @@ TEST_F(StationLinkTest, FailureInsideASendOrReceiveReportsDisconnectedConnecting
         EXPECT_FALSE(link->CtTimer.Enabled());
         EXPECT_TRUE(link->ReLanTimer.Enabled());
         ReconnectsOnTheRedial();
-        TestSeams::AdvanceTime(TFmComm::kWatchdogMs);
+        TestSeams::AdvanceTime(30000);
         EXPECT_EQ(window.LineCount(kWatchdogText), 0);
     }
 }
@@ -228,7 +228,7 @@ TEST_F(StationLinkTest, DeletingALinkReportsNothing) {
         }
         window.Clear();
         link.reset();
-        TestSeams::AdvanceTime(TFmComm::kWatchdogMs + TFmComm::kRedialMs);
+        TestSeams::AdvanceTime(30000 + 5000);
         DrainEvents();
         EXPECT_TRUE(window.Calls.empty());
         EXPECT_TRUE(sim.WaitForDisconnection(kSimLimit));
@@ -289,7 +289,7 @@ TEST_F(StationLinkTest, RestartAfterAGeneralErrorOutlivesTheRedialItArmed) {
             Redial();
         }
         ASSERT_TRUE(sim.WaitForConnections(connections + 1, kSimLimit));
-        TestSeams::AdvanceTime(TFmComm::kWatchdogMs + TFmComm::kRedialMs);
+        TestSeams::AdvanceTime(30000 + 5000);
         DrainEvents();
         EXPECT_EQ(window.States, (std::vector<int>{0, 1, 2}));
         EXPECT_TRUE(window.Lines.empty());
@@ -302,7 +302,7 @@ TEST_F(StationLinkTest, RestartAfterAGeneralErrorOutlivesTheRedialItArmed) {
 // connection stands and the redial does not replace it.
 TEST_F(StationLinkTest, ConnectionMadeJustAfterTheWatchdogOutlivesTheRedial) {
     ASSERT_TRUE(Open());
-    TestSeams::AdvanceTime(TFmComm::kWatchdogMs);
+    TestSeams::AdvanceTime(30000);
     ASSERT_EQ(window.Calls, (Calls{"line " + kWatchdogText, "image 3 3", "state 3 -1"}));
     ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
     ASSERT_TRUE(sim.WaitForConnection(kSimLimit));
@@ -311,6 +311,27 @@ TEST_F(StationLinkTest, ConnectionMadeJustAfterTheWatchdogOutlivesTheRedial) {
     EXPECT_EQ(window.States, (std::vector<int>{-1, 2}));
     EXPECT_EQ(sim.ConnectionCount(), 1u);
     ExpectWorkingConnection();
+}
+
+// A station that took the connection but reads nothing: with the socket's buffers full every
+// send would block, and the transmitter makes its ten attempts back to back, then says so.
+TEST_F(StationLinkTest, TransmitterTriesTenTimesWhileEverySendWouldBlock) {
+    const NonReadingListener station;
+    ASSERT_TRUE(link->OpenLan("", kLoopback, station.Port()));
+    ASSERT_TRUE(WaitUntil([&] { return Connected(); }));
+    const std::string chunk(1 << 20, 'x');
+    int filled = 0;
+    for (int chunks = 0; chunks < 256 && filled >= 0; ++chunks) {
+        filled = link->ClientFun->WinSocket->SendBuf(chunk.data(), static_cast<int>(chunk.size()));
+    }
+    ASSERT_EQ(filled, -1) << "the socket's buffers never filled";
+    window.Clear();
+
+    const std::size_t sends = TestSeams::SendCount();
+    EXPECT_EQ(SendPortStatus(), -1);
+    EXPECT_EQ(TestSeams::SendCount() - sends, 10u);
+    EXPECT_EQ(link->ClientFun->NoReplyCount, 10);
+    EXPECT_EQ(window.Calls, Calls{"line " + kTransmitFailText});
 }
 
 TEST_F(StationLinkTest, TransmitterSendsNothingWhileTheLinkIsNotConnected) {
@@ -374,7 +395,7 @@ TEST_P(StationLinkBuildTest, WatchdogLineNamesTheStation) {
     link = std::make_unique<TFmComm>(window, 4, GetParam().Link);
     FullListener gone;
     ASSERT_TRUE(link->OpenLan("", kLoopback, gone.Port()));
-    TestSeams::AdvanceTime(TFmComm::kWatchdogMs);
+    TestSeams::AdvanceTime(30000);
     EXPECT_EQ(window.Calls, (Calls{"line " + GetParam().WatchdogLine, "image 5 3", "state 5 -1"}));
     EXPECT_EQ(link->LanState, lsFailed);
 }

@@ -469,15 +469,18 @@ TEST_F(ClientSocketTest, NoConnectionMeansZeroFromEveryCall) {
     TestSeams::FailNextReceive();
     expectZeros();
     EXPECT_EQ(events, (Events{"connect", "disconnect"}));
+    EXPECT_EQ(TestSeams::SendCount(), 0u);
 }
 
 TEST_F(ClientSocketTest, SendDeliversTheBytes) {
     auto peer = Connect();
     const std::string frame("\x7F\xAA\x5A\x00\x02\x02\xFF\x01\x55\x00", 10);
     EXPECT_EQ(socket->Socket()->SendBuf(frame.data(), 10), 10);
+    EXPECT_EQ(TestSeams::SendCount(), 1u) << "counted inside the call";
     EXPECT_EQ(peer->Receive(10), frame);
     EXPECT_EQ(socket->Socket()->SendBuf(frame.data(), 0), 0);
     EXPECT_EQ(socket->Socket()->SendBuf(nullptr, 10), 0);
+    EXPECT_EQ(TestSeams::SendCount(), 1u) << "a call that sends nothing is not counted";
     EXPECT_TRUE(events.empty());
 }
 
@@ -503,6 +506,7 @@ TEST_F(ClientSocketTest, FailedSendRaisesErrorThenClosesInsideTheCall) {
     TestSeams::FailNextSend();
     const char byte = 1;
     EXPECT_EQ(socket->Socket()->SendBuf(&byte, 1), -1);
+    EXPECT_EQ(TestSeams::SendCount(), 1u);
     EXPECT_EQ(events, (Events{"error 1", "disconnect"}));
     EXPECT_EQ(activeAt, (std::vector<bool>{true, false}));
     EXPECT_FALSE(socket->Active());

@@ -12,6 +12,7 @@
 
 #include "Dialogs.h"
 #include "RealModals.h"
+#include "TestFolder.h"
 #include "TestSeams.h"
 #include "Wait.h"
 
@@ -64,13 +65,6 @@ TEST(FileDialogs, ScriptedDialogsTakeTheQueuedNameAndRecordTheirSettings) {
 // The real dialogs, in a folder of their own.
 class RealFileDialogs : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("corvane-dialogs-" + std::to_string(QCoreApplication::applicationPid()));
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     // Opens `dialog`, checks what it shows, types `name` and accepts it.
     void Choose(TFileDialog& dialog, const QString& name, QFileDialog::AcceptMode mode) {
         dialog.InitialDir = folder.string();
@@ -93,7 +87,8 @@ class RealFileDialogs : public ::testing::Test {
         });
     }
 
-    std::filesystem::path folder;
+    const TestFolder scratch{"corvane-dialogs"};
+    const std::filesystem::path folder = scratch.Path();
 };
 
 TEST_F(RealFileDialogs, OpenAcceptsANameThatDoesNotExist) {

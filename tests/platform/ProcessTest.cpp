@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "ModalSeamsDetail.h"
 #include "Process.h"
+#include "TestFolder.h"
 #include "TestSeams.h"
 #include "Wait.h"
 
@@ -21,17 +20,10 @@ TEST(StartProgram, IsOnlyRecordedInTests) {
 // Real starts, with recording switched off for the test.
 class RealStart : public ::testing::Test {
   protected:
-    void SetUp() override {
-        TestSeamsDetail::SetRecordProgramStarts(false);
-        folder = std::filesystem::temp_directory_path() /
-                 ("corvane-start-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override {
-        TestSeamsDetail::SetRecordProgramStarts(true);
-        std::filesystem::remove_all(folder);
-    }
-    std::filesystem::path folder;
+    void SetUp() override { TestSeamsDetail::SetRecordProgramStarts(false); }
+    void TearDown() override { TestSeamsDetail::SetRecordProgramStarts(true); }
+    const TestFolder scratch{"corvane-start"};
+    const std::filesystem::path folder = scratch.Path();
 };
 
 // An argument full of shell syntax reaches the program as one argument and runs nothing.

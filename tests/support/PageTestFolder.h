@@ -3,31 +3,24 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "TestFolder.h"
 
 using Bytes = std::vector<unsigned char>;
 
 class PageTestFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-ui-XXXXXX");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        std::filesystem::current_path(folder_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-    }
+    void SetUp() override { folder_ = current_.emplace("corvane-ui").Path(); }
+    void TearDown() override { current_.reset(); }
 
     std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
     // The names in the folder: a save leaves no temporary file beside its file.
@@ -66,5 +59,5 @@ class PageTestFolder : public ::testing::Test {
     std::filesystem::path folder_;
 
   private:
-    std::filesystem::path previous_;
+    std::optional<CurrentTestFolder> current_;
 };

@@ -2,7 +2,10 @@
 // scripted modal answers, so that no test waits for the clock or for an operator.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Forms.h"
+#include "TestFolder.h"
 #include "TestSeams.h"
 
 namespace {
@@ -16,6 +19,12 @@ class SeamReset : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a session's runtime folder Qt makes one in the temporary folder and leaves it
+    // there; this one goes with the process.
+    std::optional<TestFolder> runtimeFolder;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        qputenv("XDG_RUNTIME_DIR", runtimeFolder.emplace("corvane-runtime").Path().c_str());
+    }
     TestSeams::UseVirtualTime();
     TestSeams::UseScriptedModals();
     TestSeams::RecordProgramStarts();

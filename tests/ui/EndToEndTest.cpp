@@ -121,7 +121,7 @@ TEST_F(EndToEndTest, BoardDataFileRoundTrip) {
     Press(w.BitBtnBoardSet);
     PollStationOne();
     ASSERT_TRUE(WaitUntil([&] { return w.TfmBoardSet->ModeGroup[4]->ItemIndex() == 1; }));
-    const std::size_t sent = sim->RequestCount();
+    const std::size_t sends = TestSeams::SendCount();
     TestSeams::QueueFileDialogAnswer(name);
     Choose(w.Open1);
     EXPECT_EQ(Log().back(), "File opened!!");
@@ -131,7 +131,7 @@ TEST_F(EndToEndTest, BoardDataFileRoundTrip) {
     EXPECT_TRUE(w.TfmBoardSet->DcBox[20]->Checked());
     EXPECT_EQ(w.Link(0)->PoeData->BoardConfig.PortMode[4], 2);
     EXPECT_FALSE(w.Link(0)->PoeData->BoardSetPending);
-    EXPECT_EQ(sim->RequestCount(), sent);
+    EXPECT_EQ(TestSeams::SendCount(), sends);
 }
 
 struct RefusedFile {

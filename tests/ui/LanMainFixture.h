@@ -6,18 +6,18 @@
 
 #include <QTest>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "InstallSettings.h"
 #include "LanMain.h"
 #include "Syslogin.h"
+#include "TestFolder.h"
 #include "TestSeams.h"
 
 struct StationRow {
@@ -31,24 +31,17 @@ class LanMainFixture : public ::testing::Test {
     static constexpr const char* kPassword = "opera";
 
     void SetUp() override {
-        startFolder_ = std::filesystem::current_path();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("corvane-ui-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        std::filesystem::current_path(folder_);
-        InstallSettings::UseFile((folder_ / "no-settings.conf").string());
+        folder_.emplace("corvane-ui");
+        InstallSettings::UseFile(Path("no-settings.conf").string());
         WritePasswordFile(kPassword);
     }
 
     void TearDown() override {
         window.reset();
-        std::filesystem::current_path(startFolder_);
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
 
-    std::filesystem::path Path(const std::string& name) const { return folder_ / name; }
+    std::filesystem::path Path(const std::string& name) const { return *folder_ / name; }
 
     // pasw.psw with one password in its first record.
     void WritePasswordFile(const std::string& password) const {
@@ -149,6 +142,5 @@ class LanMainFixture : public ::testing::Test {
     std::unique_ptr<TFormLanMain> window;
 
   private:
-    std::filesystem::path startFolder_;
-    std::filesystem::path folder_;
+    std::optional<CurrentTestFolder> folder_;
 };

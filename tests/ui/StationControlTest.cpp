@@ -305,7 +305,9 @@ TEST_F(ConnectedStationsTest, PollVisitsStationTwoFirstWithOneCommandPerTick) {
         sim->ClearRequests();
     }
     ASSERT_EQ(PollStation, 0);
+    const std::size_t sends = TestSeams::SendCount();
     TestSeams::AdvanceTime(1000);
+    EXPECT_EQ(TestSeams::SendCount() - sends, 1u);
     ASSERT_TRUE(sims[1]->WaitForRequests(1, kLimit));
     TestSeams::AdvanceTime(150);
     ASSERT_TRUE(sims[2]->WaitForRequests(1, kLimit));
@@ -313,7 +315,7 @@ TEST_F(ConnectedStationsTest, PollVisitsStationTwoFirstWithOneCommandPerTick) {
     EXPECT_EQ(PollStation, 7);
     TestSeams::AdvanceTime(150);
     ASSERT_TRUE(sims[0]->WaitForRequests(1, kLimit));
-    // Every earlier frame on a connection arrives before its last one.
+    EXPECT_EQ(TestSeams::SendCount() - sends, 3u);
     for (auto& sim : sims) {
         EXPECT_EQ(sim->RequestCount(), 1u);
     }
@@ -367,13 +369,13 @@ TEST_F(ConnectedStationsTest, GetPortAndBoardInfoOnTheShownStation) {
 
 TEST_F(ConnectedStationsTest, ModuleChangeLaysTheShownStationOutWithoutSending) {
     TFormLanMain& w = ConnectStations(1);
-    sims[0]->ClearRequests();
+    const std::size_t sends = TestSeams::SendCount();
     ChooseItem(w.cmModule, 1);
     EXPECT_EQ(w.SavedModuleType(0), 2);
     EXPECT_EQ(w.Link(0)->ModuleType, 2);
     EXPECT_EQ(w.TfmPortScr->ModuleType, 2);
     EXPECT_EQ(w.TfmBoardSet->ModuleType, 2);
-    EXPECT_EQ(sims[0]->RequestCount(), 0u);
+    EXPECT_EQ(TestSeams::SendCount(), sends);
 }
 
 TEST_F(ConnectedStationsTest, DisconnectAllClosesEveryConnection) {
