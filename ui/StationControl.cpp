@@ -10,7 +10,8 @@
 #include "Transmit.h"
 #include "fmClientStatus.h"
 
-int StationChangeInterval = 150;
+// Set from the build's variant when the main window is built.
+int StationChangeInterval = 0;
 int PollStation = 0;
 
 void TFormLanMain::ConnectAll() {
