@@ -253,6 +253,9 @@ class TGroupBox : public QGroupBox, public TControl {
     explicit TGroupBox(QWidget* parent, const AnsiString& caption = {});
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class TBevel : public QFrame, public TControl {
