@@ -275,6 +275,15 @@ void TPanel::SetCaption(const AnsiString& text) {
     caption_->setVisible(!text.empty());
 }
 
+// The panel's own paint is its bevel alone, all of it outside the contents. A repaint within
+// the contents (beneath a changed text or picture) draws none of it and is left to the
+// background and the children.
+void TPanel::paintEvent(QPaintEvent* event) {
+    if (!contentsRect().contains(event->region().boundingRect())) {
+        QFrame::paintEvent(event);
+    }
+}
+
 TGroupBox::TGroupBox(QWidget* parent, const AnsiString& caption)
     : QGroupBox(ToQString(caption), parent), TControl(this) {}
 

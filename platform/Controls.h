@@ -244,6 +244,9 @@ class TPanel : public QFrame, public TControl {
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     QLabel* caption_;
 };

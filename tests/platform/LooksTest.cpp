@@ -2,7 +2,7 @@
 // readable grey and that of an enabled one its own colour; a button draws its frame either
 // way, with or without a caption; a speed button that is down looks otherwise than one that
 // is up; each edit shows its own password character; a group box repainted in parts looks
-// as when painted whole.
+// as when painted whole, and so does a panel.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -195,6 +195,27 @@ TEST_F(LooksTest, GroupBoxRepaintedInPartsLooksAsWhenPaintedWhole) {
         SCOPED_TRACE(::testing::Message()
                      << area.x() << "," << area.y() << " " << area.width() << "x" << area.height());
         EXPECT_EQ(Cut(DrawnWithin(box, area), area), Cut(whole, area));
+    }
+}
+
+// A repaint within a panel's contents leaves its bevel out; one that touches the bevel's
+// line draws it.
+TEST_F(LooksTest, PanelRepaintedInPartsLooksAsWhenPaintedWhole) {
+    auto* panel = new TPanel(form->Client());
+    panel->SetBounds(10, 10, 300, 100);
+    panel->SetColor(clSilver);
+    const QImage whole = Drawn(panel);
+    const QRect areas[] = {
+        {20, 20, 32, 32},   // beneath a child picture
+        {0, 0, 300, 1},     // the bevel's top line
+        {299, 10, 1, 40},   // the bevel's right line
+        {290, 90, 10, 10},  // a corner, bevel and contents
+        {0, 0, 300, 100},   // all of it
+    };
+    for (const QRect& area : areas) {
+        SCOPED_TRACE(::testing::Message()
+                     << area.x() << "," << area.y() << " " << area.width() << "x" << area.height());
+        EXPECT_EQ(Cut(DrawnWithin(panel, area), area), Cut(whole, area));
     }
 }
 
