@@ -2,10 +2,12 @@
 #include "Controls.h"
 
 #include <QButtonGroup>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -307,6 +309,15 @@ void TPanel::SetCaption(const AnsiString& text) {
     caption_->setVisible(!text.empty());
 }
 
+// The panel's own paint is its bevel alone, all of it outside the contents. A repaint within
+// the contents (beneath a changed text or picture) draws none of it and is left to the
+// background and the children.
+void TPanel::paintEvent(QPaintEvent* event) {
+    if (!contentsRect().contains(event->region().boundingRect())) {
+        QFrame::paintEvent(event);
+    }
+}
+
 TGroupBox::TGroupBox(QWidget* parent, const AnsiString& caption)
     : QGroupBox(ToQString(caption), parent), TControl(this) {}
 
@@ -316,6 +327,19 @@ AnsiString TGroupBox::Caption() const {
 
 void TGroupBox::SetCaption(const AnsiString& text) {
     setTitle(ToQString(text));
+}
+
+// The caption, and the frame line's gap for it, lie in the box's top band, one line of its
+// font high. A repaint that misses that band (one beneath a changed child picture) leaves the
+// caption out, which spares measuring and shaping a text no pixel of the repaint shows.
+void TGroupBox::paintEvent(QPaintEvent* event) {
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    if (!event->region().intersects(QRect(0, 0, width(), fontMetrics().height()))) {
+        option.subControls &= ~QStyle::SC_GroupBoxLabel;
+    }
+    QStylePainter painter(this);
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
 }
 
 TBevel::TBevel(QWidget* parent) : QFrame(parent), TControl(this) {

@@ -257,6 +257,9 @@ class TPanel : public QFrame, public TControl {
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     QLabel* caption_;
 };
@@ -266,6 +269,9 @@ class TGroupBox : public QGroupBox, public TControl {
     explicit TGroupBox(QWidget* parent, const AnsiString& caption = {});
     AnsiString Caption() const override;
     void SetCaption(const AnsiString& text) override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class TBevel : public QFrame, public TControl {

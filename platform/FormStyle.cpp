@@ -105,6 +105,7 @@ QRect FormStyle::subControlRect(ComplexControl control, const QStyleOptionComple
     }
 }
 
+// A group box's frame drawn without its caption runs unbroken along the top.
 void FormStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                    QPainter* painter, const QWidget* widget) const {
     const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
@@ -112,10 +113,11 @@ void FormStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    const QRect caption = CaptionRect(*box);
+    const bool captioned = (box->subControls & SC_GroupBoxLabel) && Titled(*box);
+    const QRect caption = captioned ? CaptionRect(*box) : QRect();
     if (box->subControls & SC_GroupBoxFrame) {
         painter->save();
-        if (Titled(*box)) {
+        if (captioned) {
             painter->setClipRegion(QRegion(box->rect).subtracted(caption));
         }
         QStyleOptionFrame frame;
@@ -126,7 +128,7 @@ void FormStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         drawPrimitive(PE_FrameGroupBox, &frame, painter, widget);
         painter->restore();
     }
-    if ((box->subControls & SC_GroupBoxLabel) && Titled(*box)) {
+    if (captioned) {
         painter->save();
         painter->setClipRect(caption);
         drawItemText(painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, box->palette,

@@ -1,12 +1,15 @@
 // How enabled and disabled controls look as drawn: the text of a disabled control is a
 // readable grey and that of an enabled one its own colour; a button draws its frame either
 // way, with or without a caption; a speed button that is down looks otherwise than one that
-// is up; each edit shows its own password character.
+// is up; each edit shows its own password character; a group box repainted in parts looks
+// as when painted whole, and so does a panel.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QImage>
 #include <QRadioButton>
+#include <QRegion>
 #include <functional>
 #include <memory>
 
@@ -203,6 +206,61 @@ TEST_F(LooksTest, PasswordEditShowsItsOwnCharacter) {
         edit->SetPasswordChar(c.own);
         edit->SetText("abcd");
         EXPECT_EQ(edit->displayText().toStdString(), c.shown);
+    }
+}
+
+// `widget` painted within `area` alone, in its place on a white image of its size.
+QImage DrawnWithin(QWidget* widget, const QRect& area) {
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget->render(&image, area.topLeft(), QRegion(area));
+    return image;
+}
+
+QImage Cut(const QImage& image, const QRect& area) {
+    return image.copy(area);
+}
+
+// A repaint beneath a child leaves the caption out where it shows no pixel of it; one that
+// touches any line of the caption, its lower half included, still draws it, and the frame
+// line's gap with it.
+TEST_F(LooksTest, GroupBoxRepaintedInPartsLooksAsWhenPaintedWhole) {
+    auto* box = new TGroupBox(form->Client(), "Station Selection");
+    box->SetBounds(10, 10, 300, 100);
+    const QImage whole = Drawn(box);
+    const int line = box->fontMetrics().height();
+    const QRect areas[] = {
+        {0, line - 2, 300, 2},    // the caption's lowest lines and the frame line through it
+        {0, line / 2, 300, 1},    // the frame line's row
+        {12, line - 3, 20, 3},    // the lower end of the caption's first letters
+        {20, line + 10, 32, 32},  // beneath a child picture
+        {0, 0, 300, 100},         // all of it
+    };
+    for (const QRect& area : areas) {
+        SCOPED_TRACE(::testing::Message()
+                     << area.x() << "," << area.y() << " " << area.width() << "x" << area.height());
+        EXPECT_EQ(Cut(DrawnWithin(box, area), area), Cut(whole, area));
+    }
+}
+
+// A repaint within a panel's contents leaves its bevel out; one that touches the bevel's
+// line draws it.
+TEST_F(LooksTest, PanelRepaintedInPartsLooksAsWhenPaintedWhole) {
+    auto* panel = new TPanel(form->Client());
+    panel->SetBounds(10, 10, 300, 100);
+    panel->SetColor(clSilver);
+    const QImage whole = Drawn(panel);
+    const QRect areas[] = {
+        {20, 20, 32, 32},   // beneath a child picture
+        {0, 0, 300, 1},     // the bevel's top line
+        {299, 10, 1, 40},   // the bevel's right line
+        {290, 90, 10, 10},  // a corner, bevel and contents
+        {0, 0, 300, 100},   // all of it
+    };
+    for (const QRect& area : areas) {
+        SCOPED_TRACE(::testing::Message()
+                     << area.x() << "," << area.y() << " " << area.width() << "x" << area.height());
+        EXPECT_EQ(Cut(DrawnWithin(panel, area), area), Cut(whole, area));
     }
 }
 
