@@ -85,6 +85,11 @@ const QImage& NoImage() {
     return none;
 }
 
+const QPixmap& NoPixmap() {
+    static const QPixmap none;
+    return none;
+}
+
 }  // namespace
 
 TPicture::TPicture(QImage image) : shared_(std::make_shared<Shared>()) {
@@ -99,9 +104,8 @@ const QImage& TPicture::Image() const {
 // An opaque picture becomes a pixmap without alpha: painting it copies pixels instead of
 // blending them, with the same result.
 const QPixmap& TPicture::Pixmap() const {
-    static const QPixmap none;
     if (shared_ == nullptr) {
-        return none;
+        return NoPixmap();
     }
     if (shared_->pixmap.isNull() && !shared_->image.isNull()) {
         shared_->pixmap =

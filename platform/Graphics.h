@@ -53,7 +53,6 @@ class TPicture {
     const QPixmap& Pixmap() const;
     // Every pixel fully covers what lies beneath it.
     bool Opaque() const;
-    bool Null() const { return shared_ == nullptr; }
     bool SameAs(const TPicture& other) const { return shared_ == other.shared_; }
 
   private:
