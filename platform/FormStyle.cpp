@@ -2,9 +2,12 @@
 
 #include <qdrawutil.h>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <algorithm>
+
+#include "DeferredIcon.h"
 
 namespace {
 
@@ -72,6 +75,19 @@ QPalette FormStyle::WithDisabledText(QPalette palette) {
         palette.setColor(QPalette::Disabled, role, QColor(kDisabledText));
     }
     return palette;
+}
+
+// The extension button of a menu bar or tool bar shows only when its entries do not fit, which
+// the fixed-size windows never let happen; its pictures are read from their files only when it
+// does show.
+QIcon FormStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
+                              const QWidget* widget) const {
+    if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton) {
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+    return DeferredIcon([style = QPointer<const QStyle>(baseStyle()), icon] {
+        return style != nullptr ? style->standardIcon(icon) : QIcon();
+    });
 }
 
 int FormStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
