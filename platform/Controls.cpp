@@ -188,9 +188,16 @@ QString TLabel::ShownText() const {
         shownFor_ = text();
         shownWidth_ = room;
         shownFont_ = font();
-        shown_ = ElidedToFit(shownFor_, fontMetrics(), room);
+        shown_ = HoldsWholeText(room) ? shownFor_ : ElidedToFit(shownFor_, fontMetrics(), room);
     }
     return shown_;
+}
+
+// A label that took the size of its text and is not cut by its parent holds the text whole, so
+// the text need not be measured again: its size hint, kept by the label since it was sized, is
+// at least the text's advance.
+bool TLabel::HoldsWholeText(int room) const {
+    return autoSize_ && room == contentsRect().width() && width() >= sizeHint().width();
 }
 
 // Drawn as QLabel draws a plain text, so that a text that fits keeps its pixels.

@@ -113,6 +113,7 @@ class TLabel : public QLabel, public TControl {
 
   private:
     int Room() const;
+    bool HoldsWholeText(int room) const;
     bool autoSize_ = true;
     int captionSets_ = 0;
     int captionChanges_ = 0;

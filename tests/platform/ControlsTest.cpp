@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "FormStyle.h"
 #include "Forms.h"
 
 namespace {
@@ -412,6 +413,41 @@ TEST_F(ControlsTest, LabelCountsCaptionSetsAndTakesOnlyANewText) {
     label->SetCaption("<b>Class 1</b>");
     EXPECT_EQ(label->CaptionChanges(), 2);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+// A label sized to its text shows it whole, trailing spaces included; one that its panel cuts,
+// or that keeps a size too small for a new text, ends in "…": always the text that its visible
+// width gives.
+TEST_F(ControlsTest, LabelShowsTheWholeTextOnlyWhereItFits) {
+    auto* panel = new TPanel(form->Client());
+    panel->SetBounds(0, 0, 60, 20);
+    struct Case {
+        const char* name;
+        QWidget* parent;
+        bool autoSize;
+        const char* text;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"sized to its text", form->Client(), true, "Undefined Class 0", true},
+        {"cut by its panel", panel, true, "Undefined Class 0", false},
+        {"kept too small", form->Client(), false, "Undefined Class 0", false},
+        {"ending in spaces", form->Client(), true, "Detect Good   ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* label = new TLabel(c.parent, "Class 1");
+        label->SetAutoSize(c.autoSize);
+        label->SetCaption(c.text);
+        QRect visible = label->contentsRect();
+        if (const auto* frame = qobject_cast<const QFrame*>(c.parent)) {
+            visible &= frame->contentsRect().translated(-label->pos());
+        }
+        const QString shown = label->ShownText();
+        EXPECT_EQ(shown.toStdString(),
+                  ElidedToFit(label->text(), label->fontMetrics(), visible.width()).toStdString());
+        EXPECT_EQ(shown == label->text(), c.whole) << shown.toStdString();
+    }
 }
 
 // The caption label covers the whole panel; while the caption is empty it is not painted.
