@@ -84,7 +84,7 @@ constexpr auto kProbeEvery = std::chrono::milliseconds(100);
 constexpr int kProbePollMs = 100;
 constexpr auto kPollEvery = std::chrono::milliseconds(150);  // the program's poll interval
 constexpr std::size_t kRequestBytes = 10;                    // a poll request
-constexpr std::size_t kStatusReplyBytes = 43;                // a poll reply of the other pages
+constexpr std::size_t kStatusReplyBytes = 43;                // a poll reply of every other station
 constexpr std::size_t kReadBytes = 4096;                     // the buffer of one read
 
 // --- Process figures.
@@ -139,9 +139,13 @@ double Percentile(std::vector<double> values, double share) {
 // most once. Replies of one station are a poll round (about 1.2 s) apart.
 class ReplyTimes {
   public:
-    void Measure(bool on) {
-        measuring_ = on;
-        (on ? start_ : end_) = Clock::now();
+    void Start() {
+        measuring_ = true;
+        start_ = Clock::now();
+    }
+    void Stop() {
+        measuring_ = false;
+        end_ = Clock::now();
     }
     void Redrawn(Clock::time_point start, Clock::time_point done, double cpuMs) {
         if (!measuring_) {
@@ -395,9 +399,9 @@ void MeasureSession(TFormLanMain& window, StationsProcess& stations,
     const double cpuStart = ProcessCpuMs();
     const double mainStart = ThreadCpuMs();
     const auto [userStart, systemStart] = ThreadUserSystemMs();
-    times.Measure(true);
+    times.Start();
     RunEventsFor(period);
-    times.Measure(false);
+    times.Stop();
     results["cpu_ms"] = ProcessCpuMs() - cpuStart;
     results["main_thread_cpu_ms"] = ThreadCpuMs() - mainStart;
     const auto [userEnd, systemEnd] = ThreadUserSystemMs();
@@ -508,58 +512,78 @@ class FloorStations {
     pid_t responder_ = -1;
 };
 
-// One recv for each connection poll() found readable; false when a connection ended.
-bool ReadReady(const std::vector<pollfd>& ready, double& reads) {
-    char buffer[kReadBytes];
-    for (const pollfd& entry : ready) {
-        if (entry.revents == 0 || entry.events == 0) {
-            continue;
+// The bare work of the main window's main thread: one poll() over an eventfd that is never
+// written (the event loop's wake-up) and the eight connections, a request to the next
+// station in turn, one recv for each readable connection.
+class FloorThread {
+  public:
+    explicit FloorThread(const std::vector<int>& connections)
+        : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+        ready_.push_back({wake_, POLLIN, 0});
+        for (const int fd : connections) {
+            ready_.push_back({fd, POLLIN, 0});
         }
-        if (::recv(entry.fd, buffer, sizeof buffer, 0) <= 0) {
-            return false;
-        }
-        ++reads;
     }
-    return true;
-}
+    ~FloorThread() { ::close(wake_); }
+    FloorThread(const FloorThread&) = delete;
+    FloorThread& operator=(const FloorThread&) = delete;
 
-// The bare work of the main window's main thread, in the main thread: one poll() over an
-// eventfd that is never written (the event loop's wake-up) and the eight connections, with
-// the time to the next request as its limit; a request to the next station in turn every
-// poll interval; one recv for each readable connection.
+    void Request() {
+        const pollfd& station = ready_[1 + requests_ % kStations];
+        (void)::send(station.fd, request_.data(), request_.size(), MSG_NOSIGNAL);
+        ++requests_;
+    }
+    // Waits for replies until `deadline` at the latest and reads what came; false when a
+    // connection ended.
+    bool Wait(Clock::time_point deadline) {
+        const auto limit = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (::poll(ready_.data(), ready_.size(), static_cast<int>(limit.count())) <= 0) {
+            return true;
+        }
+        for (const pollfd& entry : ready_) {
+            if (entry.revents != 0) {
+                if (::recv(entry.fd, buffer_, sizeof buffer_, 0) <= 0) {
+                    return false;
+                }
+                ++reads_;
+            }
+        }
+        return true;
+    }
+    void AddCounts(Results& results) const {
+        results["requests"] = static_cast<double>(requests_);
+        results["reads"] = static_cast<double>(reads_);
+    }
+
+  private:
+    int wake_;
+    std::vector<pollfd> ready_;
+    const std::vector<char> request_ = std::vector<char>(kRequestBytes, '\x55');
+    char buffer_[kReadBytes] = {};
+    std::size_t requests_ = 0;
+    std::size_t reads_ = 0;
+};
+
+// A request every poll interval, as the program sends them, for the period.
 int FloorPhase(std::chrono::milliseconds period) {
     FloorStations stations;
-    const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    std::vector<pollfd> ready{{wake, POLLIN, 0}};
-    for (const int fd : stations.Connections()) {
-        ready.push_back({fd, POLLIN, 0});
-    }
-    const std::vector<char> request(kRequestBytes, '\x55');
-    double requests = 0;
-    double reads = 0;
-    bool ended = false;
+    FloorThread thread(stations.Connections());
+    bool connected = true;
     const double cpuStart = ProcessCpuMs();
     const Clock::time_point end = Clock::now() + period;
     Clock::time_point due = Clock::now();
-    for (Clock::time_point now = due; now < end && !ended; now = Clock::now()) {
-        if (now >= due) {
-            const int station = static_cast<int>(requests) % kStations;
-            (void)::send(stations.Connections()[static_cast<std::size_t>(station)], request.data(),
-                         request.size(), MSG_NOSIGNAL);
-            ++requests;
+    while (connected && Clock::now() < end) {
+        if (Clock::now() >= due) {
+            thread.Request();
             due += kPollEvery;
         }
-        const auto limit = std::chrono::ceil<std::chrono::milliseconds>(std::min(due, end) - now);
-        ended = ::poll(ready.data(), ready.size(), static_cast<int>(limit.count())) > 0 &&
-                !ReadReady(ready, reads);
+        connected = thread.Wait(std::min(due, end));
     }
     Results results;
     results["cpu_ms"] = ProcessCpuMs() - cpuStart;
-    results["requests"] = requests;
-    results["reads"] = reads;
-    ::close(wake);
+    thread.AddCounts(results);
     Print(results);
-    return ended ? 1 : 0;
+    return connected ? 0 : 1;
 }
 
 // --- The parent: runs the phases and reports.
