@@ -203,7 +203,10 @@ bool TLabel::HoldsWholeText(int room) const {
 // Drawn as QLabel draws a plain text, so that a text that fits keeps its pixels.
 void TLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    drawFrame(&painter);
+    // A label without a frame draws none; the style need not be asked for its metrics.
+    if (frameShape() != QFrame::NoFrame) {
+        drawFrame(&painter);
+    }
     QStyleOption option;
     option.initFrom(this);
     style()->drawItemText(&painter, contentsRect(),
