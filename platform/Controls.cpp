@@ -14,6 +14,7 @@
 #include "EventCall.h"
 #include "FormStyle.h"
 #include "Forms.h"
+#include "LabelText.h"
 #include "QtBridge.h"
 
 namespace {
@@ -188,7 +189,7 @@ QString TLabel::ShownText() const {
         shownFor_ = text();
         shownWidth_ = room;
         shownFont_ = font();
-        shown_ = HoldsWholeText(room) ? shownFor_ : ElidedToFit(shownFor_, fontMetrics(), room);
+        shown_ = HoldsWholeText(room) ? shownFor_ : FittedLabelText(shownFor_, shownFont_, room);
     }
     return shown_;
 }
@@ -209,9 +210,24 @@ void TLabel::paintEvent(QPaintEvent*) {
     }
     QStyleOption option;
     option.initFrom(this);
-    style()->drawItemText(&painter, contentsRect(),
-                          QStyle::visualAlignment(layoutDirection(), alignment()), option.palette,
-                          isEnabled(), ShownText(), foregroundRole());
+    const QString shown = ShownText();
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    if (DrawsFromLayout(shown, align)) {
+        // As the style draws an item's text: in the palette's colour for the label's state.
+        painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+        painter.drawStaticText(contentsRect().topLeft(), LaidOutLabelText(shown, font()));
+        return;
+    }
+    style()->drawItemText(&painter, contentsRect(), align, option.palette, isEnabled(), shown,
+                          foregroundRole());
+}
+
+// A one-line text set from the top left corner of a label that its text area fills looks the
+// same drawn from its layout, which is made once, as drawn by the style, which lays it out each
+// time; the label's own edges clip it as the style's text rectangle would.
+bool TLabel::DrawsFromLayout(const QString& shown, Qt::Alignment align) const {
+    return (align & ~Qt::AlignAbsolute) == (Qt::AlignLeft | Qt::AlignTop) && !shown.isEmpty() &&
+           contentsRect() == rect() && DrawnFromLayout(shown);
 }
 
 TButton::TButton(QWidget* parent, const AnsiString& caption)

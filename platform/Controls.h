@@ -114,6 +114,7 @@ class TLabel : public QLabel, public TControl {
   private:
     int Room() const;
     bool HoldsWholeText(int room) const;
+    bool DrawsFromLayout(const QString& shown, Qt::Alignment align) const;
     bool autoSize_ = true;
     int captionSets_ = 0;
     int captionChanges_ = 0;

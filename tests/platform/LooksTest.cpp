@@ -8,8 +8,10 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QRadioButton>
 #include <QRegion>
+#include <QStyleOption>
 #include <functional>
 #include <memory>
 
@@ -219,6 +221,64 @@ QImage DrawnWithin(QWidget* widget, const QRect& area) {
 
 QImage Cut(const QImage& image, const QRect& area) {
     return image.copy(area);
+}
+
+// The style's drawing of `label`'s text, on the background the label's render gets.
+QImage DrawnByTheStyle(TLabel& label) {
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(label.font());
+    QStyleOption option;
+    option.initFrom(&label);
+    label.style()->drawItemText(&painter, label.contentsRect(), Qt::AlignLeft | Qt::AlignTop,
+                                option.palette, label.isEnabled(), label.ShownText(),
+                                label.foregroundRole());
+    return image;
+}
+
+QImage Rendered(TLabel& label) {
+    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// A label draws the texts it shows again and again from their layout, made once; they look as
+// the style draws them, in every colour, font and state, cut or whole.
+TEST_F(LooksTest, LabelLooksAsTheStyleDrawsItsText) {
+    struct Case {
+        const char* text;
+        TColor colour;
+        int size;
+        bool bold;
+        bool enabled;
+        int width;  // 0: as wide as the text
+    };
+    const Case cases[] = {
+        {"Detect Good", clBlue, 9, false, true, 0},
+        {"Undefined Class 0", clBlue, 9, false, true, 60},
+        {"PoE Operation Status:", clRed, 12, true, true, 0},
+        {"Sys. Power", clRed, 12, false, false, 0},
+        {"192.168.100.250", clBlack, 9, false, false, 50},
+        {"Port 24", clBlack, 9, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto* label = new TLabel(form->Client(), c.text);
+        TFont font = Coloured(c.colour);
+        font.PointSize = c.size;
+        font.Bold = c.bold;
+        label->SetFont(font);
+        if (c.width > 0) {
+            label->SetAutoSize(false);
+            label->SetSize(c.width, label->height());
+        }
+        label->SetEnabled(c.enabled);
+        for (int time = 0; time < 2; ++time) {
+            EXPECT_EQ(Rendered(*label), DrawnByTheStyle(*label));
+        }
+    }
 }
 
 // A repaint beneath a child leaves the caption out where it shows no pixel of it; one that

@@ -1,0 +1,62 @@
+#include "LabelText.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <algorithm>
+
+#include "FormStyle.h"
+
+namespace {
+
+// Far more texts than the windows show; a full cache starts again empty, so that texts which come
+// and go (station names, addresses) cannot make it grow without end.
+constexpr qsizetype kMostTexts = 256;
+
+struct TextKey {
+    QString text;
+    QFont font;
+    int width;
+
+    bool operator==(const TextKey& other) const {
+        return width == other.width && text == other.text && font == other.font;
+    }
+};
+
+size_t qHash(const TextKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.font, key.width);
+}
+
+template <typename Value, typename Make>
+const Value& Cached(QHash<TextKey, Value>& cache, TextKey key, Make make) {
+    auto found = cache.constFind(key);
+    if (found == cache.constEnd()) {
+        if (cache.size() >= kMostTexts) {
+            cache.clear();
+        }
+        found = cache.insert(key, make(key));
+    }
+    return *found;
+}
+
+}  // namespace
+
+QString FittedLabelText(const QString& text, const QFont& font, int width) {
+    static QHash<TextKey, QString> fitted;
+    return Cached(fitted, {text, font, width}, [](const TextKey& key) {
+        return ElidedToFit(key.text, QFontMetrics(key.font), key.width);
+    });
+}
+
+const QStaticText& LaidOutLabelText(const QString& text, const QFont& font) {
+    static QHash<TextKey, QStaticText> laidOut;
+    return Cached(laidOut, {text, font, 0}, [](const TextKey& key) {
+        QStaticText line(key.text);
+        line.setTextFormat(Qt::PlainText);
+        line.prepare(QTransform(), key.font);
+        return line;
+    });
+}
+
+bool DrawnFromLayout(const QString& text) {
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
