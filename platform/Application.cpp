@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QThreadPool>
 #include <algorithm>
 
@@ -83,6 +84,10 @@ class TApplication::QtApp {
         // The raster painter hands large fills to the global pool, which would start a thread
         // per core for them; the program's own work needs none, and one is enough for those.
         QThreadPool::globalInstance()->setMaxThreadCount(1);
+        // The style would keep a picture of every button face and frame it draws, for repaints;
+        // while the operator watches, the windows repaint texts and LEDs, seldom a button, and
+        // those pictures would cost more memory than redrawing a button costs time.
+        QPixmapCache::setCacheLimit(0);
         QApplication::setQuitOnLastWindowClosed(false);
         QApplication::setStyle(new FormStyle);
         QApplication::setPalette(FormStyle::WithDisabledText(QApplication::palette()));

@@ -8,9 +8,11 @@
 
 namespace {
 
-// Far more texts than the windows show; a full cache starts again empty, so that texts which come
-// and go (station names, addresses) cannot make it grow without end.
-constexpr qsizetype kMostTexts = 256;
+// More than the texts that change while the operator watches (the port page's two tables hold 18),
+// fewer than all the windows' texts, which a first paint shows once each. A full cache starts
+// again empty, so that the texts of a whole window, or texts that come and go (station names,
+// addresses), cannot make it hold more.
+constexpr qsizetype kMostTexts = 64;
 
 struct TextKey {
     QString text;
