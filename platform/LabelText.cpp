@@ -1,5 +1,6 @@
 #include "LabelText.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHash>
 #include <algorithm>
@@ -28,8 +29,27 @@ size_t qHash(const TextKey& key, size_t seed = 0) {
     return qHashMulti(seed, key.text, key.font, key.width);
 }
 
+// A cache lives as long as the application: its layouts hold the application's fonts. It is
+// emptied as the application ends, and first used again by the next one.
+template <typename Value>
+struct Cache {
+    static QHash<TextKey, Value>& ForThisApplication() {
+        static QHash<TextKey, Value> texts;
+        static bool emptiedAtTheEnd = false;
+        if (!emptiedAtTheEnd) {
+            emptiedAtTheEnd = true;
+            qAddPostRoutine([] {
+                texts.clear();
+                emptiedAtTheEnd = false;
+            });
+        }
+        return texts;
+    }
+};
+
 template <typename Value, typename Make>
-const Value& Cached(QHash<TextKey, Value>& cache, TextKey key, Make make) {
+const Value& Cached(const TextKey& key, Make make) {
+    QHash<TextKey, Value>& cache = Cache<Value>::ForThisApplication();
     auto found = cache.constFind(key);
     if (found == cache.constEnd()) {
         if (cache.size() >= kMostTexts) {
@@ -43,15 +63,13 @@ const Value& Cached(QHash<TextKey, Value>& cache, TextKey key, Make make) {
 }  // namespace
 
 QString FittedLabelText(const QString& text, const QFont& font, int width) {
-    static QHash<TextKey, QString> fitted;
-    return Cached(fitted, {text, font, width}, [](const TextKey& key) {
+    return Cached<QString>({text, font, width}, [](const TextKey& key) {
         return ElidedToFit(key.text, QFontMetrics(key.font), key.width);
     });
 }
 
 const QStaticText& LaidOutLabelText(const QString& text, const QFont& font) {
-    static QHash<TextKey, QStaticText> laidOut;
-    return Cached(laidOut, {text, font, 0}, [](const TextKey& key) {
+    return Cached<QStaticText>({text, font, 0}, [](const TextKey& key) {
         QStaticText line(key.text);
         line.setTextFormat(Qt::PlainText);
         line.prepare(QTransform(), key.font);

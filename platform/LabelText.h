@@ -12,7 +12,8 @@
 QString FittedLabelText(const QString& text, const QFont& font, int width);
 
 // `text` laid out on one line in `font`, ready to be drawn at a top-left corner as a plain text
-// drawn in a rectangle from its top-left corner would be.
+// drawn in a rectangle from its top-left corner would be. The reference holds until the next
+// call.
 const QStaticText& LaidOutLabelText(const QString& text, const QFont& font);
 
 // A text that a label can draw from its layout: one line, no tabs or other control characters.
