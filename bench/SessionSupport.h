@@ -32,6 +32,24 @@ constexpr const char* kPassword = "pw24";  // the default first password of the 
 constexpr auto kSetupLimit = std::chrono::seconds(20);
 constexpr int kEventSliceMs = 5;
 
+// Moves `size` bytes with `move` (read, write, send or recv), going on after short moves and
+// interruptions; false when the other end is gone or the descriptor failed.
+template <typename Byte, typename Move>
+bool MoveAll(int fd, Byte* bytes, std::size_t size, Move move) {
+    while (size > 0) {
+        const ssize_t n = move(fd, bytes, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 inline double ProcessCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);

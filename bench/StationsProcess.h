@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "SessionSupport.h"
 #include "StationFacts.h"
 #include "StationSim.h"
 
@@ -34,38 +35,18 @@ constexpr std::uint8_t kPortStatusReply = 0xA2;
 constexpr std::size_t kReplyCodeOffset = 5;
 constexpr auto kChangeEvery = std::chrono::milliseconds(500);
 
-// False when the other end is gone or the socket failed.
+// Whole values through the stations' socket; false when the other end is gone or the socket
+// failed. A send to a process that is gone reports so instead of raising SIGPIPE.
 inline bool SendAll(int fd, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return MoveAll(fd, static_cast<const char*>(data), size,
+                   [](int to, const char* bytes, std::size_t n) {
+                       return ::send(to, bytes, n, MSG_NOSIGNAL);
+                   });
 }
 
-// False when the other end closed before `size` bytes came, or the socket failed.
 inline bool ReceiveAll(int fd, void* data, std::size_t size) {
-    auto* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::recv(fd, bytes, size, 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return MoveAll(fd, static_cast<char*>(data), size,
+                   [](int from, char* bytes, std::size_t n) { return ::recv(from, bytes, n, 0); });
 }
 
 struct StationWrite {

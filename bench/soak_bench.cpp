@@ -46,23 +46,6 @@ constexpr char kStop = 's';
 
 // --- Moving whole values through a pipe.
 
-// Moves `size` bytes with `move` (read or write), going on after short moves and interruptions.
-template <typename Byte, typename Move>
-bool MoveAll(int fd, Byte* bytes, std::size_t size, Move move) {
-    while (size > 0) {
-        const ssize_t n = move(fd, bytes, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool WriteAll(int fd, const void* data, std::size_t size) {
     return MoveAll(fd, static_cast<const char*>(data), size, ::write);
 }
