@@ -227,7 +227,7 @@ void TLabel::paintEvent(QPaintEvent*) {
 // time; the label's own edges clip it as the style's text rectangle would.
 bool TLabel::DrawsFromLayout(const QString& shown, Qt::Alignment align) const {
     return (align & ~Qt::AlignAbsolute) == (Qt::AlignLeft | Qt::AlignTop) && !shown.isEmpty() &&
-           contentsRect() == rect() && DrawnFromLayout(shown);
+           contentsRect() == rect() && IsOneLineText(shown);
 }
 
 TButton::TButton(QWidget* parent, const AnsiString& caption)

@@ -77,6 +77,6 @@ const QStaticText& LaidOutLabelText(const QString& text, const QFont& font) {
     });
 }
 
-bool DrawnFromLayout(const QString& text) {
+bool IsOneLineText(const QString& text) {
     return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
 }

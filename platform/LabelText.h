@@ -16,5 +16,6 @@ QString FittedLabelText(const QString& text, const QFont& font, int width);
 // call.
 const QStaticText& LaidOutLabelText(const QString& text, const QFont& font);
 
-// A text that a label can draw from its layout: one line, no tabs or other control characters.
-bool DrawnFromLayout(const QString& text);
+// One line of plain text: no line break, tab or other control character, which the style's
+// drawing would lay out otherwise than one line of a layout.
+bool IsOneLineText(const QString& text);

@@ -48,6 +48,15 @@ void ClickItem(QRadioButton* item) {
     ClickIndicator(item, QStyle::SE_RadioButtonIndicator);
 }
 
+// Two 32 x 32 pictures for a list: grey at 0, green at 1.
+void AddGreyAndGreen(TImageList& list) {
+    for (auto colour : {Qt::gray, Qt::green}) {
+        QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(colour);
+        list.Add(picture);
+    }
+}
+
 TEST_F(ControlsTest, CheckBoxClickRunsOnEveryChangeOfStateAndOnlyThen) {
     struct Step {
         bool set;
@@ -341,11 +350,7 @@ TEST_F(ControlsTest, ImageKeepsItsOwnCopyAndCountsAssignments) {
 // the picture it shows neither changes nor schedules a repaint.
 TEST_F(ControlsTest, ImagesShareOnePixmapAndTheSamePictureAgainDoesNoWork) {
     TImageList list(32, 32);
-    for (auto colour : {Qt::gray, Qt::green}) {
-        QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(colour);
-        list.Add(picture);
-    }
+    AddGreyAndGreen(list);
     auto* first = new TImage(form->Client());
     auto* second = new TImage(form->Client());
     TBitmap bitmap;
@@ -387,11 +392,7 @@ TEST_F(ControlsTest, ImagePaintsItsPictureAsALabelWould) {
 
 TEST_F(ControlsTest, ImageListCopiesByIndexAndIgnoresOthers) {
     TImageList list(32, 32);
-    for (auto colour : {Qt::gray, Qt::green}) {
-        QImage picture(32, 32, QImage::Format_ARGB32);
-        picture.fill(colour);
-        list.Add(picture);
-    }
+    AddGreyAndGreen(list);
     TBitmap bitmap;
     list.GetBitmap(1, &bitmap);
     EXPECT_EQ(bitmap.Image().pixelColor(0, 0), QColor(Qt::green));
