@@ -122,6 +122,26 @@ int CheckOldFile(const AnsiString& target, const struct stat& old) {
     return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
+// What a save puts in place of `target`.
+struct NewContent {
+    const AnsiString& target;
+    const struct stat* old;  // null for a new file
+    std::string_view content;
+    const FileSaveOptions& options;
+    mode_t createMode;
+};
+
+// Writes the content into a temporary file, which is then put in place; 0, the error, or
+// SaveTempFile::kNoName where an unnamed temporary file could not be given its name.
+int SaveThrough(const NewContent& job, bool named) {
+    SaveTempFile temp;
+    int error = temp.Create(job.target, job.createMode, named);
+    if (error == 0) {
+        error = FillTempFile(temp.Fd(), job.old, job.content, job.options);
+    }
+    return error != 0 ? error : temp.PutInPlace(job.target);
+}
+
 }  // namespace
 
 FileReadResult ReadWholeFile(const AnsiString& path, std::string& content, std::size_t maxBytes) {
@@ -170,14 +190,11 @@ FileSaveResult SaveWholeFile(const AnsiString& path, std::string_view content,
     RemoveLeftTempFiles(target);
     // A new file without a mode asked for is created as fopen would; every other one stays
     // private until it has its owner and mode.
-    const mode_t createMode = !exists && !options.Mode ? kNewFileMode : kPrivateMode;
-    SaveTempFile temp;
-    int error = temp.Create(target, createMode);
-    if (error == 0) {
-        error = FillTempFile(temp.Fd(), exists ? &old : nullptr, content, options);
-    }
-    if (error == 0) {
-        error = temp.PutInPlace(target);
+    const NewContent job{target, exists ? &old : nullptr, content, options,
+                         !exists && !options.Mode ? kNewFileMode : kPrivateMode};
+    int error = SaveThrough(job, false);
+    if (error == SaveTempFile::kNoName) {
+        error = SaveThrough(job, true);
     }
     if (error != 0) {
         return Failure(error);

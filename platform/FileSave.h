@@ -7,9 +7,11 @@
 // either the old content or the new one, never a mix.
 //
 // A save that is killed on the way leaves the old file as well. Where the file system offers
-// unnamed files, the temporary file gets its name ".NAME.xxxxxx" only once it is whole; else it
-// has it from the start. A temporary file so left behind is removed by the next save of the
-// same file, unless a save that still runs (in any program) holds it.
+// unnamed files (and lets them be named), the temporary file gets its hidden name, the file's
+// name with the program's mark (SaveTempFile.h), only once it is whole; else it has it from the
+// start. A temporary file so left behind is removed by the next save of the same file, unless
+// a save that still runs (in any program) holds it. Nothing else is removed: no file of another
+// form, and no file of another user's. No other process can make a save wait.
 //
 //   std::string content;
 //   if (ReadWholeFile(path, content) == FileReadResult::Failed) { ... }

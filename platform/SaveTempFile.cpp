@@ -18,8 +18,13 @@
 
 #include "FileSaveSeams.h"
 
+#ifndef CORVANE_SAVE_TEMP_MARK
+#error "CORVANE_SAVE_TEMP_MARK must give the mark in the names of the saves' temporary files"
+#endif
+
 namespace {
 
+// The fresh names a save tries before it gives up: names taken, or locked by someone else first.
 constexpr int kTempNameTries = 100;
 constexpr char kSuffixChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kSuffixLength = 6;
@@ -33,14 +38,25 @@ std::function<void(const char*)>& StepHook() {
 
 bool namedTempFiles = false;
 
+struct UnnamedFileFault {
+    FileSaveSeams::UnnamedFileCall call = FileSaveSeams::UnnamedFileCall::Open;
+    int error = 0;
+} unnamedFileFault;
+
+// The error that the seam gives `call`, or 0.
+int FaultOf(FileSaveSeams::UnnamedFileCall call) {
+    return unnamedFileFault.call == call ? unnamedFileFault.error : 0;
+}
+
 AnsiString NameOf(const AnsiString& path) {
     const auto slash = path.find_last_of('/');
     return slash == AnsiString::npos ? path : path.substr(slash + 1);
 }
 
-// A hidden name made of the target's, so that a file left over says where it came from.
+// A hidden name made of the target's, so that a file left over says where it came from, and of
+// the program's mark, so that no file of anyone else's has that form by chance.
 AnsiString TempStem(const AnsiString& target) {
-    return "." + NameOf(target) + ".";
+    return "." + NameOf(target) + "." + CORVANE_SAVE_TEMP_MARK;
 }
 
 AnsiString RandomSuffix() {
@@ -68,11 +84,12 @@ bool StillNamed(const AnsiString& path, int fd) {
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-// Held until the file is closed. Where the file system has no such locks the file stays
-// unlocked; no save removes a left-over file there either, as it removes only what it locks.
-void Lock(int fd) {
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+// Held until the file is closed; taken without waiting, as anyone who may read the file can
+// hold a lock on it. 0, or EWOULDBLOCK where someone else holds it. Where the file system has no
+// such locks the file stays unlocked; no save removes a left-over file there either, as it
+// removes only what it locks.
+int Lock(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? EWOULDBLOCK : 0;
 }
 
 // The kernel's name of an open file, by which an unnamed file can be given a name.
@@ -80,14 +97,38 @@ std::string OpenFileName(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// A file of the temporary form that no running save holds.
+int OpenUnnamed(const AnsiString& folder, mode_t mode) {
+    if (const int fault = FaultOf(FileSaveSeams::UnnamedFileCall::Open)) {
+        errno = fault;
+        return -1;
+    }
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+int LinkOpenFile(int fd, const AnsiString& path) {
+    if (const int fault = FaultOf(FileSaveSeams::UnnamedFileCall::Link)) {
+        errno = fault;
+        return -1;
+    }
+    return ::linkat(AT_FDCWD, OpenFileName(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// A regular file of the process's effective user.
+bool OwnRegularFile(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+// A file of the temporary form that is the user's own and that no running save holds. Only such
+// a file is opened at all.
 void RemoveIfLeftOver(const AnsiString& path) {
     struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode)) {
+    if (::lstat(path.c_str(), &entry) != 0 || !OwnRegularFile(entry)) {
         return;
     }
     ScopedFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.Open() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    struct stat open {};
+    if (!fd.Open() || ::fstat(fd.Get(), &open) != 0 || !OwnRegularFile(open) ||
+        ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         return;  // a save that still runs holds it, or it cannot be told
     }
     // Under the lock: a file that another save removed meanwhile, and a new one under the
@@ -108,13 +149,11 @@ AnsiString FolderOf(const AnsiString& path) {
 }
 
 SaveTempFile::~SaveTempFile() {
-    if (!path_.empty()) {
-        ::unlink(path_.c_str());
-    }
+    Drop();
 }
 
-int SaveTempFile::Create(const AnsiString& target, mode_t mode) {
-    if (!namedTempFiles) {
+int SaveTempFile::Create(const AnsiString& target, mode_t mode, bool named) {
+    if (!named && !namedTempFiles) {
         const int error = CreateUnnamed(target, mode);
         if (error != kNoUnnamedFile) {
             return error;
@@ -124,7 +163,7 @@ int SaveTempFile::Create(const AnsiString& target, mode_t mode) {
 }
 
 int SaveTempFile::CreateUnnamed(const AnsiString& target, mode_t mode) {
-    const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    const int fd = OpenUnnamed(FolderOf(target), mode);
     if (fd < 0) {
         const int error = errno;
         // What file systems and kernels without unnamed files answer.
@@ -137,12 +176,16 @@ int SaveTempFile::CreateUnnamed(const AnsiString& target, mode_t mode) {
         fd_.Reset(-1);  // without /proc the file could never be given a name
         return kNoUnnamedFile;
     }
-    Lock(fd);
-    return 0;
+    // Only the process and those who may trace it reach an unnamed file: nobody locks it first.
+    return Lock(fd);
 }
 
+// The file is readable by others where its mode says so, as the saved file will be: between its
+// creation and the lock another process may open it and lock it first. Then the name is given
+// up and another one tried, so no one else can make the save wait.
 int SaveTempFile::CreateNamed(const AnsiString& target, mode_t mode) {
     const AnsiString stem = FolderOf(target) + "/" + TempStem(target);
+    int error = EEXIST;
     for (int i = 0; i < kTempNameTries; ++i) {
         const AnsiString path = stem + RandomSuffix();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -153,29 +196,41 @@ int SaveTempFile::CreateNamed(const AnsiString& target, mode_t mode) {
             return errno;
         }
         fd_.Reset(fd);
-        Lock(fd);
-        // Between the creation and the lock another save may have taken the file for a
-        // leftover and removed it: then it is dropped, and another name tried.
-        if (StillNamed(path, fd)) {
-            path_ = path;
+        path_ = path;
+        FileSaveSeamsDetail::Step("after create");
+        error = Lock(fd);
+        if (error == 0 && StillNamed(path, fd)) {
             return 0;
         }
-        fd_.Reset(-1);
+        // Else between the creation and the lock another save may have taken the file for a
+        // leftover and removed it: it is dropped as well, and another name tried.
+        error = error != 0 ? error : ENOENT;
+        Drop();
     }
-    return EEXIST;
+    return error;
 }
 
+// The file made last is given up; its name, where it still names it, goes with it.
+void SaveTempFile::Drop() {
+    if (!path_.empty() && StillNamed(path_, fd_.Get())) {
+        ::unlink(path_.c_str());
+    }
+    path_.clear();
+    fd_.Reset(-1);
+}
+
+// 0, or kNoName where the link is refused (a file system or a /proc that allows no such link:
+// EXDEV, ENOENT, EACCES ...).
 int SaveTempFile::GiveName(const AnsiString& target) {
     const AnsiString stem = FolderOf(target) + "/" + TempStem(target);
-    const std::string open = OpenFileName(fd_.Get());
     for (int i = 0; i < kTempNameTries; ++i) {
         const AnsiString path = stem + RandomSuffix();
-        if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (LinkOpenFile(fd_.Get(), path) == 0) {
             path_ = path;
             return 0;
         }
         if (errno != EEXIST) {
-            return errno;
+            return kNoName;
         }
     }
     return EEXIST;
@@ -224,6 +279,10 @@ void FileSaveSeams::OnStep(std::function<void(const char* step)> hook) {
 
 void FileSaveSeams::UseNamedTempFiles(bool named) {
     namedTempFiles = named;
+}
+
+void FileSaveSeams::FailUnnamedFiles(UnnamedFileCall call, int error) {
+    unnamedFileFault = {call, error};
 }
 
 void FileSaveSeamsDetail::Step(const char* step) {

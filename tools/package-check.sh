@@ -130,7 +130,8 @@ dpkg_in_root() {
 # dpkg installs, removes and purges the package in a root folder of its own (the maintainer
 # scripts run with DPKG_ROOT set to it): the first install makes the settings file's folder
 # and no file, which the administrator's tool can then write; a removal keeps the file, a
-# purge removes it, the temporary files of its saves and the folder.
+# purge removes it and the temporary files of its saves, and the folder once nothing else is
+# in it: the administrator's own copy of the file stays.
 check_package_lifecycle() {
     local root=$work/root settings=$work/root/etc/corvane/corvane.conf
     mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
@@ -144,9 +145,16 @@ check_package_lifecycle() {
     [ ! -e "$root/usr/bin/Corvane" ] || fail "a removal left Corvane"
     [ -f "$settings" ] || fail "a removal lost the settings file"
     # What a save of the settings file that was killed leaves beside it.
-    echo "a copy of the settings" > "$root/etc/corvane/.corvane.conf.Xy12ab"
+    echo "a copy of the settings" > "$root/etc/corvane/.corvane.conf.corvane-save-Xy12ab"
     dpkg_in_root --purge corvane
     [ ! -e "$root/etc/corvane" ] || fail "a purge left /etc/corvane:"$'\n'"$(ls -A "$root/etc/corvane")"
+
+    dpkg_in_root --install "$deb"
+    echo "the administrator's copy" > "$root/etc/corvane/.corvane.conf.backup"
+    echo "a copy of the settings" > "$root/etc/corvane/.corvane.conf.corvane-save-Zq81kP"
+    dpkg_in_root --purge corvane
+    [ "$(ls -A "$root/etc/corvane")" = .corvane.conf.backup ] ||
+        fail "a purge did not keep exactly the administrator's copy:"$'\n'"$(ls -A "$root/etc/corvane")"
 }
 
 check_staged_install() {

@@ -1,9 +1,11 @@
 // Whole-file saves: a save replaces the file whole and keeps its owner, group and mode; a save
 // that fails at any step leaves the old file as it was and no temporary file beside it; a save
-// killed at any step leaves the old or the new file, and what it left is gone after the next.
+// killed at any step leaves the old or the new file, and what it left is gone after the next,
+// while nothing else is removed and nobody else can make a save wait.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildOutput.h"
 #include "FailingWrites.h"
 #include "FileSave.h"
 #include "FileSaveSeams.h"
@@ -37,6 +40,7 @@ class FileSaveTest : public PageTestFolder {
     void TearDown() override {
         FileSaveSeams::OnStep({});
         FileSaveSeams::UseNamedTempFiles(false);
+        FileSaveSeams::FailUnnamedFiles(FileSaveSeams::UnnamedFileCall::Open, 0);
         PageTestFolder::TearDown();
     }
 
@@ -86,7 +90,7 @@ const SaveWay kSaveWays[] = {
       "before rename", "after rename"}},
     {"named temporary file",
      true,
-     {"before write", "after write", "before fsync", "after fsync", "before rename",
+     {"after create", "before write", "after write", "before fsync", "after fsync", "before rename",
       "after rename"}},
 };
 
@@ -130,30 +134,156 @@ TEST_F(FileSaveTest, ASaveKilledAtAnyStepLeavesTheFileWholeAndTheNextSaveNoTempo
     }
 }
 
-// Only regular files of the temporary form of the same file go: a dot, its name, a dot and
-// six letters or digits. A save never makes a link, so a link of that form is no leftover and
-// stays, and so does the file it points to.
-TEST_F(FileSaveTest, TheNextSaveRemovesOnlyLeftOverTemporaryFilesOfTheSameFile) {
-    const std::string path = PathOf("file.cfg");
+// Only the save's own left-overs go: regular files of the temporary form of the same file (a
+// dot, its name, a dot, the program's mark "corvane-save-" and six letters or digits) that
+// nobody holds. The form without the mark is also that of the operator's own copies and of
+// other tools' temporary files, which stay; so do a link of the form and the file it points to,
+// and a file of the form that someone holds locked.
+TEST_F(FileSaveTest, ASaveRemovesOnlyItsOwnLeftOvers) {
+    const std::string path = PathOf("NetCfg.cfg");
     WriteText(path, "old");
-    const std::set<std::string> otherFiles = {
-        ".file.cfg.Ab3xY", ".file.cfg.Ab3xYz7", ".file.cfg.Ab-xYz", ".other.cfg.Ab3xYz",
-        "file.cfg.Ab3xYz", ".file.cfg",         "file.cfg~",        "elsewhere"};
+    const std::set<std::string> otherFiles = {".NetCfg.cfg.backup",
+                                              ".NetCfg.cfg.old123",
+                                              ".NetCfg.cfg.Ab12Cd",
+                                              ".NetCfg.cfg.corvane-save-Ab3xY",
+                                              ".NetCfg.cfg.corvane-save-Ab3xYz7",
+                                              ".NetCfg.cfg.corvane-save-Ab-xYz",
+                                              ".NetCfg.cfg.corvane-save-",
+                                              ".NetCfg.cfg.corvane-saveAb3xYz",
+                                              ".other.cfg.corvane-save-Ab3xYz",
+                                              "NetCfg.cfg.corvane-save-Ab3xYz",
+                                              "NetCfg.cfg~",
+                                              "elsewhere"};
     for (const std::string& name : otherFiles) {
         WriteText(PathOf(name), "kept");
     }
-    std::filesystem::create_directory(PathOf(".file.cfg.folder"));
-    ASSERT_EQ(::mkfifo(PathOf(".file.cfg.pipeAB").c_str(), 0600), 0);
-    std::filesystem::create_symlink("elsewhere", folder_ / ".file.cfg.linkAB");
-    WriteText(PathOf(".file.cfg.Zq81kP"), "a complete record left over");
-    WriteText(PathOf(".file.cfg.000000"), "");
+    std::filesystem::create_directory(PathOf(".NetCfg.cfg.corvane-save-folder"));
+    ASSERT_EQ(::mkfifo(PathOf(".NetCfg.cfg.corvane-save-pipeAB").c_str(), 0600), 0);
+    std::filesystem::create_symlink("elsewhere", folder_ / ".NetCfg.cfg.corvane-save-linkAB");
+    WriteText(PathOf(".NetCfg.cfg.corvane-save-Held01"), "held by a save that runs");
+    const int held = ::open(PathOf(".NetCfg.cfg.corvane-save-Held01").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    WriteText(PathOf(".NetCfg.cfg.corvane-save-Zq81kP"), "a complete record left over");
+    WriteText(PathOf(".NetCfg.cfg.corvane-save-000000"), "");
 
-    ASSERT_TRUE(SaveWholeFile(path, "new"));
+    const bool saved = SaveWholeFile(path, "new").Saved;
+    ::close(held);
 
+    EXPECT_TRUE(saved);
     std::set<std::string> kept = otherFiles;
-    kept.insert({"file.cfg", ".file.cfg.folder", ".file.cfg.pipeAB", ".file.cfg.linkAB"});
+    kept.insert({"NetCfg.cfg", ".NetCfg.cfg.corvane-save-folder", ".NetCfg.cfg.corvane-save-pipeAB",
+                 ".NetCfg.cfg.corvane-save-linkAB", ".NetCfg.cfg.corvane-save-Held01"});
     EXPECT_EQ(FolderEntries(), kept);
     EXPECT_EQ(ReadText(PathOf("elsewhere")), "kept");
+}
+
+// In a folder that others may write, a file of the form may be another user's: it is not the
+// save's to remove, whoever saves.
+TEST_F(FileSaveTest, ASaveLeavesAFileOfTheFormThatAnotherUserOwns) {
+    if (!Root()) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    const std::string path = PathOf("NetCfg.cfg");
+    const std::string others = PathOf(".NetCfg.cfg.corvane-save-Ab12Cd");
+    WriteText(path, "old");
+    WriteText(others, "another user's");
+    ASSERT_EQ(::chown(others.c_str(), kOtherUser, kOtherGroup), 0);
+
+    ASSERT_TRUE(SaveWholeFile(path, "new"));
+    EXPECT_EQ(FolderEntries(),
+              (std::set<std::string>{"NetCfg.cfg", ".NetCfg.cfg.corvane-save-Ab12Cd"}));
+    EXPECT_EQ(ReadText(others), "another user's");
+}
+
+// The unnamed temporary file where the file system offers it. The named one where the file
+// system answers that it has none (EOPNOTSUPP, EISDIR, EINVAL) and where the unnamed file cannot
+// be linked to its name (EXDEV, ENOENT, EACCES and the like); any other failure of the unnamed
+// file is the save's, and the old file stays.
+TEST_F(FileSaveTest, TheNamedTemporaryFileServesWhereTheUnnamedOneIsRefused) {
+    if (!UnnamedFilesOffered()) {
+        GTEST_SKIP() << "the test folder's file system offers no unnamed files";
+    }
+    using FileSaveSeams::UnnamedFileCall;
+    enum class Way { Unnamed, Named, Fails };
+    const struct {
+        const char* name;
+        UnnamedFileCall call;
+        int error;
+        Way way;
+        const char* reason;
+    } cases[] = {
+        {"nothing refused", UnnamedFileCall::Open, 0, Way::Unnamed, ""},
+        {"open: EOPNOTSUPP", UnnamedFileCall::Open, EOPNOTSUPP, Way::Named, ""},
+        {"open: EISDIR", UnnamedFileCall::Open, EISDIR, Way::Named, ""},
+        {"open: EINVAL", UnnamedFileCall::Open, EINVAL, Way::Named, ""},
+        {"link: EXDEV", UnnamedFileCall::Link, EXDEV, Way::Named, ""},
+        {"link: ENOENT", UnnamedFileCall::Link, ENOENT, Way::Named, ""},
+        {"link: EACCES", UnnamedFileCall::Link, EACCES, Way::Named, ""},
+        {"open: ENOSPC", UnnamedFileCall::Open, ENOSPC, Way::Fails, "No space left on device"},
+        {"open: EACCES", UnnamedFileCall::Open, EACCES, Way::Fails, "Permission denied"},
+    };
+    const std::string path = PathOf("NetCfg.cfg");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        std::set<std::string> steps;
+        FileSaveSeams::OnStep([&steps](const char* step) { steps.insert(step); });
+        FileSaveSeams::FailUnnamedFiles(c.call, c.error);
+
+        const FileSaveResult saved = SaveWholeFile(path, "new");
+
+        EXPECT_EQ(saved.Saved, c.way != Way::Fails);
+        EXPECT_EQ(saved.Reason, c.reason);
+        EXPECT_EQ(ReadText(path), c.way == Way::Fails ? "old" : "new");
+        EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u);
+        EXPECT_EQ(steps.count("after create"), c.way == Way::Named ? 1u : 0u);
+        EXPECT_EQ(steps.count("after link"), c.way == Way::Unnamed ? 1u : 0u);
+        EXPECT_EQ(FolderEntries(), std::set<std::string>{"NetCfg.cfg"});
+    }
+}
+
+// Between the creation of a named temporary file and the save's lock, anyone who may read the
+// folder can open the file and lock it first. That holds no save: the save gives the name up for
+// a fresh one; where every fresh name is so taken, it gives up after 100 names with its error,
+// and the old file stays. No name given up is left. (A lock through another open of the file
+// stands for another process's: flock tells the two apart the same way.)
+TEST_F(FileSaveTest, ANamedTemporaryFileLockedBySomeoneElseFirstHoldsNoSave) {
+    const std::string path = PathOf("NetCfg.cfg");
+    const struct {
+        const char* name;
+        int namesLocked;
+        const char* result;  // the save's, and the names it tried
+        const char* content;
+    } cases[] = {
+        {"the first name", 1, "saved after 2 names", "new"},
+        {"every name", 1000, "Resource temporarily unavailable after 100 names", "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(path, "old");
+        const std::optional<std::string> result = OutputOfChild([&] {
+            FileSaveSeams::UseNamedTempFiles(true);
+            int tried = 0;
+            FileSaveSeams::OnStep([&](const char* step) {
+                if (std::strcmp(step, "after create") != 0 || ++tried > c.namesLocked) {
+                    return;
+                }
+                // The fresh file is the only one of the form: every name given up went.
+                for (const std::string& name : OthersThan("NetCfg.cfg")) {
+                    const int fd = ::open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+                    (void)::flock(fd, LOCK_EX | LOCK_NB);  // held until the child ends
+                }
+            });
+            const FileSaveResult saved = SaveWholeFile(path, "new");
+            return (saved ? std::string("saved") : saved.Reason) + " after " +
+                   std::to_string(tried) + " names";
+        });
+        ASSERT_TRUE(result) << "the save waited for the lock";
+        EXPECT_EQ(*result, c.result);
+        EXPECT_EQ(ReadText(path), c.content);
+        EXPECT_EQ(OthersThan("NetCfg.cfg"), std::set<std::string>{});
+    }
 }
 
 // Another program whose save of the same file runs holds its temporary file: a save meanwhile
