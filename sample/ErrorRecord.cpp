@@ -1,10 +1,7 @@
 #include "ErrorRecord.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -12,7 +9,7 @@
 #include <string>
 
 #include "FileSave.h"
-#include "ScopedFd.h"
+#include "FolderLock.h"
 
 namespace {
 
@@ -36,22 +33,11 @@ std::string WithCrLf(const std::string& text) {
 }
 
 // Several programs run in one folder keep one record there. Each change of it (read the file,
-// change it, replace it whole) holds an advisory lock on the current folder, so that no
-// program replaces the file with a copy that lacks another's text. The folder stays what it
-// is while the file is replaced, so every program locks the same thing, and no file is added
-// to it. Where the folder cannot be locked the change goes on without the lock, as alone.
-class RecordFolderLock {
-  public:
-    RecordFolderLock() : folder_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (folder_.Open()) {
-            while (::flock(folder_.Get(), LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-
-  private:
-    ScopedFd folder_;  // the lock ends when it is closed
-};
+// change it, replace it whole) holds the lock on the current folder, so that no program
+// replaces the file with a copy that lacks another's text. The change runs on the GUI thread, so
+// a lock that some process holds for longer is waited for only so long; the change then goes on
+// as alone.
+constexpr unsigned kRecordLockWaitMs = 1000;
 
 std::tm LocalNow() {
     const std::time_t now = std::time(nullptr);
@@ -75,7 +61,7 @@ void ErrorRecordStart() {
     // Under the lock: a text that another program appends meanwhile cannot bring the emptied
     // file's old content back. The size from the folder entry: opening a pipe of that name
     // would wait for a writer.
-    const RecordFolderLock lock;
+    const FolderLock lock(".", kRecordLockWaitMs);
     struct stat existing {};
     if (::stat(kErrorRecordFile, &existing) == 0 && S_ISREG(existing.st_mode) &&
         existing.st_size > kErrorRecordLimitBytes) {
@@ -88,7 +74,7 @@ void ErrorRecordStart() {
 // a user could feel. A text that cannot be written is dropped, and the header still goes with
 // the next text that reaches the file.
 void ErrorRecordAppend(const char* text) {
-    const RecordFolderLock lock;
+    const FolderLock lock(".", kRecordLockWaitMs);
     std::string content;
     if (ReadWholeFile(kErrorRecordFile, content) == FileReadResult::Failed) {
         return;

@@ -1,7 +1,8 @@
 // The sample build's error record file ErrorRec.err, kept by its error-log routines
 // ErrorRecordStart and ErrorRecordAppend. What the file holds, run after run: a block that begins
 // with a line end, the start time of the run, a line end and an empty line, followed by every text
-// logged in that run, run together on one line.
+// logged in that run, run together on one line. Programs in one folder take turns at the file;
+// one that waits for its turn waits at most a second, then goes on as alone.
 #pragma once
 
 #include <ctime>

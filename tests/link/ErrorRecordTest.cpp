@@ -1,6 +1,8 @@
 // The error record file ErrorRec.err in the current folder: the block of a run (a line end,
 // the start time, a line end, an empty line, then the texts run together), the emptying of a
-// grown file at start, and texts that cannot be written.
+// grown file at start, texts that cannot be written, and programs that take turns at the file.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,12 +10,15 @@
 #include <cctype>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BuildRows.h"
+#include "ChildOutput.h"
 #include "ErrorRecord.h"
 #include "FailingWrites.h"
+#include "FileSaveSeams.h"
 #include "PageTestFolder.h"
 #include "ProtocolDoubles.h"
 
@@ -220,6 +225,49 @@ TEST_F(ErrorRecordTest, TwoProgramsAppendingAtOnceLoseNoText) {
         }
     }
     EXPECT_EQ(record.size(), 2 * kHeaderBytes + textBytes);
+}
+
+// The record is kept on the GUI thread: another process that holds the folder's lock holds the
+// start and each text for a second at most, after which they go on as alone; a lock given up
+// meanwhile ends the wait. The pauses of the wait take no real time here.
+TEST_F(ErrorRecordTest, AHeldFolderLockHoldsStartAndTextASecondAtMost) {
+    const struct {
+        const char* name;
+        unsigned releasedAfterMs;  // 0: never
+        const char* waited;
+    } cases[] = {
+        {"held throughout", 0, "start 1000 ms, text 1000 ms"},
+        {"given up after 300 ms", 300, "start 300 ms, text 0 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> waited = OutputOfChild([&] {
+            // Another open of the folder stands for another process: flock tells the two apart
+            // the same way.
+            int other = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (::flock(other, LOCK_EX | LOCK_NB) != 0) {
+                return std::string("the test could not lock the folder");
+            }
+            unsigned paused = 0;
+            FileSaveSeams::OnLockPause([&](unsigned ms) {
+                paused += ms;
+                if (paused == c.releasedAfterMs) {
+                    ::close(other);
+                }
+            });
+            ErrorLogStart();
+            const unsigned atStart = paused;
+            ErrorLog("Error: StationLED(), nStation= 9");
+            return "start " + std::to_string(atStart) + " ms, text " +
+                   std::to_string(paused - atStart) + " ms";
+        });
+        ASSERT_TRUE(waited) << "the record waited for the lock without a limit";
+        EXPECT_EQ(*waited, c.waited);
+        const std::string record = Record();
+        ExpectHeaderAt(record, 0);
+        EXPECT_EQ(record.substr(kHeaderBytes), "Error: StationLED(), nStation= 9");
+        std::filesystem::remove(PathOf(kErrorRecordFile));
+    }
 }
 
 TEST(ErrorRecordTimeLine, IsEnglishWithTheDayInTwoDigits) {
