@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "FileSave.h"
+#include "FolderLock.h"
 
 #ifndef CORVANE_SETTINGS_FILE
 #error "CORVANE_SETTINGS_FILE must name the installation's settings file"
@@ -167,6 +168,14 @@ bool WriteValues(const AnsiString& path, const Values& values, AnsiString& error
             return false;
         }
     }
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, ec);
+    }
+    // From the read to the write: another run that read the file meanwhile would write it back
+    // without this run's keys.
+    const FolderLock lock(folder.empty() ? AnsiString(".") : folder.string());
     std::vector<AnsiString> lines;
     if (!ReadLines(path, lines, error)) {
         return false;
@@ -176,11 +185,6 @@ bool WriteValues(const AnsiString& path, const Values& values, AnsiString& error
     }
     for (const auto& [key, value] : values) {
         SetLine(lines, key, value);
-    }
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) {
-        std::filesystem::create_directories(folder, ec);
     }
     AnsiString text;
     for (const AnsiString& line : lines) {

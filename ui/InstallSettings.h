@@ -54,8 +54,9 @@ using Values = std::vector<std::pair<AnsiString, AnsiString>>;
 // Sets each key to its value in the file at `path`, keeping its other lines, and creates the
 // file (and its folder) when missing. The file is replaced as a whole, so a reader never sees
 // half of it; it is left with mode 0640 and the group `group`, or without one the group it had
-// (a new file: the process's). On failure returns false with the reason in `error`, and the
-// file is as it was.
+// (a new file: the process's). The read, the change and the write hold the lock on the file's
+// folder (FolderLock, waited for as long as another run holds it), so that two runs at once lose
+// neither's keys. On failure returns false with the reason in `error`, and the file is as it was.
 bool WriteValues(const AnsiString& path, const Values& values, AnsiString& error,
                  std::optional<gid_t> group = std::nullopt);
 

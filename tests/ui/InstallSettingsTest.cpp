@@ -8,13 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "FileSaveSeams.h"
 #include "InstallSettings.h"
 #include "PasswordFolder.h"
+#include "Wait.h"
 
 extern char** environ;
 
@@ -30,7 +35,11 @@ class InstallSettingsTest : public PasswordFolder {
         return info.st_gid;
     }
     // Runs the installer's tool with `input` on its standard input; returns its exit code.
-    int RunTool(const std::vector<std::string>& arguments, const std::string& input) {
+    static int RunTool(const std::vector<std::string>& arguments, const std::string& input) {
+        return ExitCodeOf(StartTool(arguments, input));
+    }
+    // Starts the tool, which gets `input` on its standard input; its process, or -1.
+    static pid_t StartTool(const std::vector<std::string>& arguments, const std::string& input) {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) {
             return -1;
@@ -57,11 +66,28 @@ class InstallSettingsTest : public PasswordFolder {
                 ::write(pipeFds[1], input.data(), input.size());
         }
         ::close(pipeFds[1]);
+        return spawned == 0 ? pid : -1;
+    }
+    // The exit code of a child that has ended or ends, or -1.
+    static int ExitCodeOf(pid_t pid, int options = 0) {
         int status = 0;
-        if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        if (pid < 0 || ::waitpid(pid, &status, options) != pid || !WIFEXITED(status)) {
             return -1;
         }
         return WEXITSTATUS(status);
+    }
+    // Whether process `pid` waits for a file lock (the kernel lists such a request with "->").
+    static bool WaitsForALock(pid_t pid) {
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);) {
+            std::istringstream words(line);
+            std::string number, arrow, kind, mode, access, owner;
+            words >> number >> arrow >> kind >> mode >> access >> owner;
+            if (arrow == "->" && owner == std::to_string(pid)) {
+                return true;
+            }
+        }
+        return false;
     }
 };
 
@@ -199,6 +225,57 @@ TEST_F(InstallSettingsTest, ToolGivesTheFileToTheGroupNamedAndLaterKeepsThatGrou
     EXPECT_EQ(InstallSettings::LoadFrom(path).DefaultPassword, "cd34");
     EXPECT_EQ(GroupOf(path), operators->second) << "the file keeps its group";
     EXPECT_EQ(ModeOf(path), InstallSettings::kSettingsFileMode) << "and is 0640 again";
+}
+
+// A run of the tool that starts while another is between its read of the file and its write
+// waits for it, and then keeps the other's keys: runs at once lose none. The other run here is
+// the tool's own writing code, held at that point in a process of its own.
+TEST_F(InstallSettingsTest, ToolRunsAtOnceTakeTurnsAndLoseNoKey) {
+    const std::string path = SettingsPath();
+    WriteText(path, "# installed\n");
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    const pid_t first = ::fork();
+    if (first == 0) {
+        FileSaveSeams::OnStep([&](const char* step) {
+            char byte = 'r';
+            if (std::strcmp(step, "before write") == 0 && ::write(ready[1], &byte, 1) == 1) {
+                (void)!::read(go[0], &byte, 1);
+            }
+        });
+        std::string error;
+        ::_exit(InstallSettings::WriteValues(
+                    path, {{InstallSettings::kMasterPasswordKey, "$y$first"}}, error)
+                    ? 0
+                    : 1);
+    }
+    ASSERT_GT(first, 0);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+    const pid_t second = StartTool({"--file", path, "--default-password", "ab12"}, "");
+    ASSERT_GT(second, 0);
+    int secondCode = -1;
+    EXPECT_TRUE(WaitUntil([&] {
+        secondCode = ExitCodeOf(second, WNOHANG);
+        return secondCode >= 0 || WaitsForALock(second);
+    })) << "the second run neither ended nor waited";
+    ASSERT_EQ(::write(go[1], &byte, 1), 1);
+    EXPECT_EQ(ExitCodeOf(first), 0);
+    if (secondCode < 0) {
+        secondCode = ExitCodeOf(second);
+    }
+    EXPECT_EQ(secondCode, 0);
+    for (const int fd : {ready[0], ready[1], go[0], go[1]}) {
+        ::close(fd);
+    }
+
+    const Settings settings = InstallSettings::LoadFrom(path);
+    EXPECT_EQ(settings.MasterPasswordHash, "$y$first");
+    EXPECT_EQ(settings.DefaultPassword, "ab12");
+    EXPECT_EQ(ReadText(path).rfind("# installed\n", 0), 0u);
 }
 
 TEST_F(InstallSettingsTest, ToolRefusesBadInputAndLeavesTheFile) {

@@ -8,7 +8,8 @@
 // The options may be given together. The master password is stored only as a salted hash;
 // an empty entry stores an empty setting, which accepts no master password. The file is left
 // with mode 0640: its owner writes it, and the group NAME (without --group: the group the file
-// already has) reads it, which is how the operators' accounts get to read it.
+// already has) reads it, which is how the operators' accounts get to read it. Runs at once take
+// turns at the file, each waiting for the one before (InstallSettings::WriteValues).
 #include <grp.h>
 #include <termios.h>
 #include <unistd.h>
