@@ -5,7 +5,8 @@
 #   - `cmake --install` into a staging folder: the same files, valid menu entries whose command
 #     and icon are installed;
 #   - the staged launchers, run with a temporary HOME on Qt's offscreen platform: each makes its
-#     per-user folder and starts its program in it.
+#     per-user folder and starts its program in it, and refuses a folder that is another user's
+#     or holds another user's entries.
 # Everything goes into a temporary folder; nothing is installed into the machine's own folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -265,6 +266,39 @@ check_folder_of_another_owner() {
     done
 }
 
+# A folder of the user's own that holds what another user put there (a file, a link) is refused
+# at every start, each such entry named on standard error, until the entries are gone; nothing
+# is started meanwhile. Only root can give an entry to another user.
+check_entries_of_another_owner() {
+    local bin=$work/stage/bin home=$work/home-planted folder status entry start
+    folder=$home/.local/share/corvane
+    if [ "$(id -u)" != 0 ]; then
+        echo "package-check: not run as root, so no entry of another user's is planted" >&2
+        return
+    fi
+    mkdir -p "$folder"
+    chmod 0700 "$folder"
+    echo /tmp/another-users-program > "$folder/IEPATH.log"
+    ln -s /tmp/another-users-list "$folder/NetCfg.cfg"
+    chown 65534 "$folder/IEPATH.log"
+    chown -h 65534 "$folder/NetCfg.cfg"
+    for start in first second; do
+        status=0
+        HOME=$home QT_QPA_PLATFORM=offscreen timeout 10 "$bin/corvane-start" \
+            > "$work/launcher.log" 2>&1 || status=$?
+        [ "$status" = 1 ] ||
+            fail "corvane-start with another user's entries ($start start) ended with $status"
+        for entry in IEPATH.log NetCfg.cfg; do
+            grep -qF "corvane-start: $folder/$entry belongs to another user; the folder is not used" \
+                "$work/launcher.log" ||
+                fail "corvane-start did not name $entry ($start start): $(cat "$work/launcher.log")"
+        done
+    done
+    rm "$folder/IEPATH.log" "$folder/NetCfg.cfg"
+    start_launcher "$bin/corvane-start" / "$home" "" "$bin/Corvane" "$folder"
+    stop_program
+}
+
 # A folder of the user's own that others may write, as it is or as the target of a link, is
 # closed to them again.
 check_folder_open_to_others() {
@@ -301,6 +335,7 @@ check_launchers() {
 
     check_launcher_through_link
     check_folder_of_another_owner
+    check_entries_of_another_owner
     check_folder_open_to_others
 
     # Without a HOME the launcher says so and starts nothing.
