@@ -14,7 +14,6 @@ namespace {
 constexpr int kCaptionIndent = 8;  // from the group box's left edge to its caption
 constexpr int kCaptionGap = 2;     // between the caption and the frame line on either side
 constexpr int kFrameLine = 2;      // an etched line: a dark and a light one
-constexpr int kCaptionMargin = 2;  // between a button's caption and its frame, on either side
 constexpr char kDefaultPasswordChar = '*';
 constexpr QRgb kFaceColour = qRgb(239, 239, 239);    // as clBtnFace
 constexpr QRgb kDisabledText = qRgb(128, 128, 128);  // the text of every disabled control
@@ -47,12 +46,6 @@ QRect InsideRect(const QStyleOptionGroupBox& box) {
 bool IsLabel(QStyle::ControlElement element) {
     return element == QStyle::CE_PushButtonLabel || element == QStyle::CE_ToolButtonLabel ||
            element == QStyle::CE_CheckBoxLabel || element == QStyle::CE_RadioButtonLabel;
-}
-
-void KeepShownText(const QWidget* widget, const QString& text) {
-    if (widget != nullptr && widget->property(FormStyle::kShownTextProperty).toString() != text) {
-        const_cast<QWidget*>(widget)->setProperty(FormStyle::kShownTextProperty, text);
-    }
 }
 
 }  // namespace
@@ -170,9 +163,8 @@ void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-// A caption too wide for its button ends in "…", 2 pixels inside the button's text area on
-// either side, never drawn over the button's frame or beyond it. The caption as drawn is kept
-// on the widget.
+// A caption too wide for the area of its label (for a button, all that lies inside its frame)
+// ends in "…", never drawn over the button's frame or beyond it.
 void FormStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const {
     if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
@@ -191,15 +183,11 @@ void FormStyle::drawControl(ControlElement element, const QStyleOption* option, 
     painter->setClipRect(option->rect, Qt::IntersectClip);
     if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
         QStyleOptionButton shown = *button;
-        shown.text = ElidedToFit(button->text, button->fontMetrics,
-                                 button->rect.width() - 2 * kCaptionMargin);
-        KeepShownText(widget, shown.text);
+        shown.text = ElidedToFit(button->text, button->fontMetrics, button->rect.width());
         QProxyStyle::drawControl(element, &shown, painter, widget);
     } else if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
         QStyleOptionToolButton shown = *tool;
-        shown.text =
-            ElidedToFit(tool->text, tool->fontMetrics, tool->rect.width() - 2 * kCaptionMargin);
-        KeepShownText(widget, shown.text);
+        shown.text = ElidedToFit(tool->text, tool->fontMetrics, tool->rect.width());
         QProxyStyle::drawControl(element, &shown, painter, widget);
     } else {
         QProxyStyle::drawControl(element, option, painter, widget);

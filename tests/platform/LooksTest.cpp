@@ -1,8 +1,9 @@
 // How enabled and disabled controls look as drawn: the text of a disabled control is a
 // readable grey and that of an enabled one its own colour; a button draws its frame either
-// way, with or without a caption; a speed button that is down looks otherwise than one that
-// is up; each edit shows its own password character; a group box repainted in parts looks
-// as when painted whole, and so does a panel.
+// way, with or without a caption, and cuts its caption only where it does not fit inside that
+// frame; a speed button that is down looks otherwise than one that is up; each edit shows its own
+// password character; a group box repainted in parts looks as when painted whole, and so does a
+// panel.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QRegion>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <functional>
 #include <memory>
@@ -139,6 +141,35 @@ TEST_F(LooksTest, DisabledControlsShowGreyTextAndEnabledOnesTheirOwnColour) {
                 EXPECT_TRUE(FrameDrawn(without)) << "without a caption";
             }
         }
+    }
+}
+
+// A caption shows whole as long as it fits inside its button's 1-pixel frame, drawn there as the
+// base style draws it; only a longer one is cut, with "…" ("Chang Browse" is about 70 pixels).
+TEST_F(LooksTest, ButtonCaptionIsCutOnlyWhereItDoesNotFitInsideTheFrame) {
+    const std::unique_ptr<QStyle> base(QStyleFactory::create("Fusion"));
+    const auto check = [&](QWidget* button, QWidget* reference, int width, bool whole) {
+        for (QWidget* each : {button, reference}) {
+            each->setGeometry(10, 10, width, 25);
+        }
+        reference->setStyle(base.get());
+        reference->setFont(button->font());
+        reference->setPalette(button->palette());
+        EXPECT_EQ(Drawn(button) == Drawn(reference), whole);
+    };
+    const int advance = TButton(form->Client()).fontMetrics().horizontalAdvance("Chang Browse");
+    const struct {
+        int width;
+        bool whole;
+    } cases[] = {{75, true}, {advance + 2, true}, {advance + 1, false}, {60, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " pixels, caption " << advance);
+        QPushButton reference("Chang Browse", form->Client());
+        reference.setAutoDefault(false);
+        check(new TButton(form->Client(), "Chang Browse"), &reference, c.width, c.whole);
+        QToolButton tool(form->Client());
+        tool.setText("Chang Browse");
+        check(new TSpeedButton(form->Client(), "Chang Browse"), &tool, c.width, c.whole);
     }
 }
 
