@@ -1,5 +1,6 @@
 // The look of the forms, over Qt's Fusion style: disabled text in a readable grey, captions
-// that end in "…" where they are cut, group boxes whose frame line runs through the middle of the
+// that end in "…" where they are cut, the keyboard's place on a button, check box or radio
+// button as a dotted focus rectangle, group boxes whose frame line runs through the middle of the
 // caption, and each edit's own password character. Used inside the layer only.
 #pragma once
 

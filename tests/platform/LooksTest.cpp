@@ -1,9 +1,9 @@
 // How enabled and disabled controls look as drawn: the text of a disabled control is a
 // readable grey and that of an enabled one its own colour; a button draws its frame either
 // way, with or without a caption, and cuts its caption only where it does not fit inside that
-// frame; a speed button that is down looks otherwise than one that is up; each edit shows its own
-// password character; a group box repainted in parts looks as when painted whole, and so does a
-// panel.
+// frame; a focused button or choice shows a dotted focus rectangle; a speed button that is down
+// looks otherwise than one that is up; each edit shows its own password character; a group box
+// repainted in parts looks as when painted whole, and so does a panel.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -14,10 +14,12 @@
 #include <QRegion>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTest>
 #include <functional>
 #include <memory>
 
 #include "Forms.h"
+#include "Wait.h"
 
 namespace {
 
@@ -171,6 +173,116 @@ TEST_F(LooksTest, ButtonCaptionIsCutOnlyWhereItDoesNotFitInsideTheFrame) {
         tool.setText("Chang Browse");
         check(new TSpeedButton(form->Client(), "Chang Browse"), &tool, c.width, c.whole);
     }
+}
+
+// Gives `control` the focus as the program does, with the mouse away from every control.
+bool Focus(QWidget* control) {
+    QTest::mouseMove(control->window(), QPoint(control->window()->width() - 1, 0));
+    control->activateWindow();
+    control->setFocus();
+    return WaitUntil([control] { return control->hasFocus(); });
+}
+
+// The rectangle whose outline the pixels that differ between `focused` and `plain` dot: every
+// other pixel of it from its top left corner on, and no other pixel. Empty when they are not such
+// dots.
+QRect DottedOutline(const QImage& focused, const QImage& plain) {
+    QRect outline;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (focused.pixel(x, y) != plain.pixel(x, y)) {
+                outline |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool onOutline =
+                outline.contains(x, y) && (x == outline.left() || x == outline.right() ||
+                                           y == outline.top() || y == outline.bottom());
+            const bool dotted = onOutline && (x - outline.left() + y - outline.top()) % 2 == 0;
+            if ((focused.pixel(x, y) != plain.pixel(x, y)) != dotted) {
+                return {};
+            }
+        }
+    }
+    return outline;
+}
+
+// Where `captioned` draws what `bare` does not: its caption, or its indicator.
+QRect DrawnPart(const QImage& captioned, const QImage& bare) {
+    QRect part;
+    for (int y = 0; y < bare.height(); ++y) {
+        for (int x = 0; x < bare.width(); ++x) {
+            if (captioned.pixel(x, y) != bare.pixel(x, y)) {
+                part |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return part;
+}
+
+// The keyboard's place shows as soon as a control has the focus, however it came there, as a
+// dotted rectangle of inverted pixels: inside a button's face, 3 pixels in from its edges; around
+// the caption of a check box or radio button; around the box of a check box without a caption.
+TEST_F(LooksTest, FocusedButtonOrChoiceShowsADottedFocusRectangle) {
+    struct Shown {
+        QWidget* control;  // the widget that takes the focus
+        QWidget* drawn;    // what is compared: the control, or the group it stands in
+    };
+    struct Case {
+        const char* name;
+        std::function<Shown(QWidget* parent, const char* caption)> make;
+        const char* caption;
+    };
+    const auto radio = [](QWidget* parent, const char* caption) {
+        auto* group = new TRadioGroup(parent);
+        group->SetBounds(10, 10, 90, 40);
+        group->AddItem(caption);
+        return Shown{group->findChild<QRadioButton*>(), group};
+    };
+    const auto box = [](QWidget* parent, const char* caption) {
+        auto* control = new TCheckBox(parent, caption);
+        control->SetBounds(10, 10, 60, 20);
+        return Shown{control, control};
+    };
+    const Case cases[] = {
+        {"check box", box, "AC"},
+        {"check box without a caption", box, ""},
+        {"radio item", radio, "Auto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host(form->Client());
+        host.setGeometry(0, 0, 200, 100);
+        host.show();
+        const Shown focused = c.make(&host, c.caption);
+        const Shown plain = c.make(&host, c.caption);
+        ASSERT_TRUE(Focus(focused.control));
+        const QImage unfocused = Drawn(plain.drawn);
+        const QRect outline = DottedOutline(Drawn(focused.drawn), unfocused);
+        ASSERT_FALSE(outline.isEmpty());
+        const QRect inner = outline.adjusted(1, 1, -1, -1);
+        if (*c.caption != '\0') {
+            const QRect caption = DrawnPart(unfocused, Drawn(c.make(&host, "").drawn));
+            EXPECT_TRUE(inner.contains(caption));
+            EXPECT_LE(caption.left() - outline.left(), 3);
+            EXPECT_LE(outline.right() - caption.right(), 3);
+        } else {
+            QStyleOptionButton option;
+            option.initFrom(focused.control);
+            const QRect indicator = focused.control->style()->subElementRect(
+                QStyle::SE_CheckBoxIndicator, &option, focused.control);
+            EXPECT_TRUE(outline.contains(indicator));
+        }
+    }
+    auto* button = new TButton(form->Client(), "enter");
+    auto* plain = new TButton(form->Client(), "enter");
+    for (TButton* each : {button, plain}) {
+        each->SetBounds(10, 10, 75, 25);
+    }
+    ASSERT_TRUE(Focus(button));
+    EXPECT_EQ(DottedOutline(Drawn(button), Drawn(plain)), QRect(3, 3, 69, 19));
 }
 
 TEST_F(LooksTest, SpeedButtonThatIsDownLooksDown) {
