@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "DeferredIcon.h"
+#include "QtBridge.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ constexpr int kCaptionGap = 2;     // between the caption and the frame line on 
 constexpr int kFrameLine = 2;      // an etched line: a dark and a light one
 constexpr int kFocusInset = 3;     // from a button's edges to its focus rectangle, inside its face
 constexpr char kDefaultPasswordChar = '*';
-constexpr QRgb kFaceColour = qRgb(239, 239, 239);    // as clBtnFace
 constexpr QRgb kDisabledText = qRgb(128, 128, 128);  // the text of every disabled control
 
 bool Titled(const QStyleOptionGroupBox& box) {
@@ -134,7 +134,7 @@ FormStyle::FormStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusio
 
 QPalette FormStyle::WithDisabledText(QPalette palette) {
     for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) {
-        palette.setColor(role, QColor(kFaceColour));
+        palette.setColor(role, ToQColor(clBtnFace));
     }
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
