@@ -3,7 +3,8 @@
 // way, with or without a caption, and cuts its caption only where it does not fit inside that
 // frame; a focused button or choice shows a dotted focus rectangle; a speed button that is down
 // looks otherwise than one that is up; each edit shows its own password character; a group box
-// repainted in parts looks as when painted whole, and so does a panel.
+// repainted in parts looks as when painted whole, and so does a panel; a control changed after
+// it painted shows on the screen as one drawn afresh.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QRegion>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
@@ -464,6 +466,106 @@ TEST_F(LooksTest, PanelRepaintedInPartsLooksAsWhenPaintedWhole) {
         SCOPED_TRACE(::testing::Message()
                      << area.x() << "," << area.y() << " " << area.width() << "x" << area.height());
         EXPECT_EQ(Cut(DrawnWithin(panel, area), area), Cut(whole, area));
+    }
+}
+
+// What the screen shows at `control`'s place once the repaints due have run: the window's
+// backing store, where a repaint that missed part of a change leaves the old pixels. (A control's
+// grab() would paint all of it anew.)
+QImage OnScreen(QWidget* control) {
+    DrainEvents();
+    QWidget* window = control->window();
+    const QPoint place = control->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), place.x(), place.y(), control->width(), control->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+struct LabelState {
+    const char* text;
+    int points;
+    bool bold;
+    int width;  // 0: sized to its text
+};
+
+void Show(TLabel& label, const LabelState& state) {
+    TFont font;
+    font.PointSize = state.points;
+    font.Bold = state.bold;
+    label.SetAutoSize(state.width == 0);
+    label.SetFont(font);
+    label.SetCaption(state.text);
+    if (state.width > 0) {
+        label.SetSize(state.width, label.height());
+    }
+}
+
+QImage Picture(int side, Qt::GlobalColor colour) {
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(colour);
+    return picture;
+}
+
+// A label or picture control changed after it painted shows on the screen as the label that Qt
+// draws afresh in the new state: its whole text, its picture. The rows run one after the other in
+// this one process, as the label texts' caches and the pictures' pixmaps outlive every control.
+TEST_F(LooksTest, ControlChangedAfterItPaintedShowsAsOneDrawnAfresh) {
+    struct Row {
+        const char* change;
+        LabelState before;
+        LabelState after;
+    };
+    const Row labels[] = {
+        {"text", {"Class 1", 9, false, 0}, {"Undefined Class 0", 9, false, 0}},
+        {"width", {"Undefined Class 0", 9, false, 60}, {"Undefined Class 0", 9, false, 140}},
+        {"font", {"Undefined Class 0", 12, true, 110}, {"Undefined Class 0", 8, false, 110}},
+        {"font and text", {"Detect Good", 12, true, 0}, {"Class 1", 9, false, 0}},
+    };
+    for (const Row& row : labels) {
+        SCOPED_TRACE(std::string("label, a new ") + row.change);
+        auto* label = new TLabel(form->Client());
+        label->SetPosition(10, 10);
+        Show(*label, row.before);
+        const QImage before = OnScreen(label);
+        Show(*label, row.after);
+        QLabel fresh(row.after.text, form->Client());
+        fresh.setTextFormat(Qt::PlainText);
+        fresh.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        fresh.setFont(label->font());
+        fresh.setGeometry(QRect(QPoint(10, 60), label->size()));
+        fresh.show();
+        const QImage after = OnScreen(label);
+        EXPECT_NE(after, before) << "the change shows";
+        EXPECT_EQ(after, OnScreen(&fresh));
+        delete label;
+    }
+    const struct {
+        const char* change;
+        QImage before;
+        QImage after;
+    } images[] = {
+        {"larger picture", Picture(16, Qt::gray), Picture(32, Qt::green)},
+        {"picture of the same size", Picture(32, Qt::green), Picture(32, Qt::red)},
+    };
+    for (const auto& row : images) {
+        SCOPED_TRACE(std::string("image, a ") + row.change);
+        auto* image = new TImage(form->Client());
+        image->SetBounds(10, 10, 35, 37);
+        TBitmap bitmap;
+        bitmap.SetImage(row.before);
+        image->SetPicture(bitmap);
+        const QImage before = OnScreen(image);
+        bitmap.SetImage(row.after);
+        image->SetPicture(bitmap);
+        QLabel fresh(form->Client());
+        fresh.setPixmap(QPixmap::fromImage(row.after));
+        fresh.setGeometry(60, 10, 35, 37);
+        fresh.show();
+        const QImage after = OnScreen(image);
+        EXPECT_NE(after, before) << "the change shows";
+        EXPECT_EQ(after, OnScreen(&fresh));
+        delete image;
     }
 }
 
