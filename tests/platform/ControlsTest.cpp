@@ -390,7 +390,9 @@ TEST_F(ControlsTest, EditChangeRunsForProgramAndOperatorText) {
     EXPECT_EQ(changes, 2);
 }
 
-TEST_F(ControlsTest, ImageKeepsItsOwnCopyAndCountsAssignments) {
+// The image shows the bitmap's picture itself, not a copy of it, and keeps showing it when the
+// bitmap takes a new image.
+TEST_F(ControlsTest, ImageSharesTheBitmapsPictureAndKeepsItWhenTheBitmapChanges) {
     auto* image = new TImage(form->Client());
     TBitmap bitmap;
     QImage green(32, 32, QImage::Format_ARGB32);
@@ -399,6 +401,7 @@ TEST_F(ControlsTest, ImageKeepsItsOwnCopyAndCountsAssignments) {
     image->SetPicture(bitmap);
     image->SetPicture(bitmap);
     EXPECT_EQ(image->PictureSets(), 2);
+    EXPECT_EQ(image->Picture().constBits(), bitmap.Image().constBits());
 
     QImage red(32, 32, QImage::Format_ARGB32);
     red.fill(Qt::red);
