@@ -8,7 +8,7 @@
 #pragma once
 
 #include "AnsiString.h"
-#include "LinkVariant.h"
+#include "Generalfun.h"
 #include "StationFacts.h"
 
 class csRingBuffer;

@@ -21,7 +21,7 @@
 
 #include "ClientSocket.h"
 #include "Forms.h"
-#include "LinkVariant.h"
+#include "Generalfun.h"
 #include "StationFacts.h"
 
 class TFormClientFun : public TForm {

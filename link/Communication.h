@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "ClientFunction.h"
-#include "LinkVariant.h"
+#include "Generalfun.h"
 #include "StationFacts.h"
 #include "StationViews.h"
 #include "Timer.h"

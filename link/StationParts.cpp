@@ -1,7 +1,7 @@
 #include "StationParts.h"
 
 #include "Communication.h"
-#include "LinkVariant.h"
+#include "Generalfun.h"
 #include "StationFacts.h"
 
 void TRingBuffer::OnOverflow(int) {}

@@ -168,7 +168,9 @@ class TEdit : public QLineEdit, public TControl {
     explicit TEdit(QWidget* parent);
     // The text as bytes: what SetText gave, byte for byte, as far as the operator left it.
     AnsiString Text() const;
-    void SetText(const AnsiString& text);  // taken whole, also beyond MaxLength
+    // Taken whole, also beyond MaxLength. The cursor stands before the first character, so that
+    // a text longer than the edit shows its start; the operator's typing scrolls as usual.
+    void SetText(const AnsiString& text);
     int MaxLength() const;
     void SetMaxLength(int count);  // 0: no limit; limits what the operator types
     bool ReadOnly() const;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "Controls.h"
 #include "EventCall.h"
@@ -32,6 +33,8 @@ void TEdit::SetText(const AnsiString& text) {
     // Qt's own limit would cut the text; it is raised first so that the text is taken whole.
     setMaxLength(kQtNoLimit);
     setText(ToQString(text));
+    // Qt leaves the cursor after the last character, which scrolls a long text to its end.
+    setCursorPosition(0);
     ApplyLengthLimit();
 }
 
@@ -45,14 +48,16 @@ void TEdit::SetMaxLength(int count) {
 }
 
 // The operator may type up to MaxLength characters; a longer text that the program set stays
-// whole, and the operator can only shorten it.
+// whole, and the operator can only shorten it. Qt puts the cursor at the end whenever its limit
+// is set, so the limit is set only when it changes, and the cursor put back where it was.
 void TEdit::ApplyLengthLimit() {
-    if (maxLength_ == 0) {
-        setMaxLength(kQtNoLimit);
-        return;
-    }
     const int length = static_cast<int>(text().size());
-    setMaxLength(length > maxLength_ ? length : maxLength_);
+    const int limit = maxLength_ == 0 ? kQtNoLimit : std::max(length, maxLength_);
+    if (limit != maxLength()) {
+        const int cursor = cursorPosition();
+        setMaxLength(limit);
+        setCursorPosition(cursor);
+    }
 }
 
 bool TEdit::ReadOnly() const {

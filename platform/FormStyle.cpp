@@ -1,22 +1,26 @@
 #include "FormStyle.h"
 
 #include <qdrawutil.h>
+#include <QCheckBox>
 #include <QPainter>
 #include <QPointer>
+#include <QPolygon>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <algorithm>
 
 #include "DeferredIcon.h"
+#include "QtBridge.h"
 
 namespace {
 
 constexpr int kCaptionIndent = 8;  // from the group box's left edge to its caption
 constexpr int kCaptionGap = 2;     // between the caption and the frame line on either side
 constexpr int kFrameLine = 2;      // an etched line: a dark and a light one
-constexpr int kCaptionMargin = 2;  // between a button's caption and its frame, on either side
+constexpr int kFocusInset = 3;     // from a button's edges to its focus rectangle, inside its face
 constexpr char kDefaultPasswordChar = '*';
-constexpr QRgb kFaceColour = qRgb(239, 239, 239);    // as clBtnFace
 constexpr QRgb kDisabledText = qRgb(128, 128, 128);  // the text of every disabled control
 
 bool Titled(const QStyleOptionGroupBox& box) {
@@ -49,10 +53,72 @@ bool IsLabel(QStyle::ControlElement element) {
            element == QStyle::CE_CheckBoxLabel || element == QStyle::CE_RadioButtonLabel;
 }
 
-void KeepShownText(const QWidget* widget, const QString& text) {
-    if (widget != nullptr && widget->property(FormStyle::kShownTextProperty).toString() != text) {
-        const_cast<QWidget*>(widget)->setProperty(FormStyle::kShownTextProperty, text);
+// The controls on which the style shows the keyboard's place itself, whatever way the focus came.
+bool ShowsFocusRect(QStyle::ControlElement element) {
+    return element == QStyle::CE_PushButton || element == QStyle::CE_CheckBox ||
+           element == QStyle::CE_RadioButton;
+}
+
+bool ShowsFocusRect(const QWidget* widget) {
+    return qobject_cast<const QPushButton*>(widget) != nullptr ||
+           qobject_cast<const QCheckBox*>(widget) != nullptr ||
+           qobject_cast<const QRadioButton*>(widget) != nullptr;
+}
+
+// Every other pixel of the outline of `frame`, from its top left corner on, inverted: the focus
+// rectangle as the forms' platform draws it, visible on any face. Each pixel is inverted once; a
+// second time would turn it back.
+void DrawFocusRect(QPainter& painter, const QRect& frame) {
+    if (frame.isEmpty()) {
+        return;
     }
+    QPolygon dots;
+    const auto dot = [&](int x, int y) {
+        if ((x - frame.left() + y - frame.top()) % 2 == 0) {
+            dots << QPoint(x, y);
+        }
+    };
+    for (int x = frame.left(); x <= frame.right(); ++x) {
+        dot(x, frame.top());
+        if (frame.bottom() > frame.top()) {
+            dot(x, frame.bottom());
+        }
+    }
+    for (int y = frame.top() + 1; y < frame.bottom(); ++y) {
+        dot(frame.left(), y);
+        if (frame.right() > frame.left()) {
+            dot(frame.right(), y);
+        }
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(QPen(Qt::white, 0));
+    painter.drawPoints(dots);
+    painter.restore();
+}
+
+// Where the forms' platform draws the focus rectangle: inside a button's face; around the
+// caption of a check box or radio button as drawn, a pixel wider on either side, or around its
+// indicator when it has no caption.
+QRect FocusRect(const QStyle& style, QStyle::ControlElement element,
+                const QStyleOptionButton& button, const QWidget* widget) {
+    if (element == QStyle::CE_PushButton) {
+        return button.rect.adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
+    }
+    const bool box = element == QStyle::CE_CheckBox;
+    if (button.text.isEmpty()) {
+        const QRect indicator = style.subElementRect(
+            box ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &button, widget);
+        return indicator.adjusted(-1, -1, 1, 1) & button.rect;
+    }
+    const QRect contents = style.subElementRect(
+        box ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &button, widget);
+    const QString shown = ElidedToFit(button.text, button.fontMetrics, contents.width());
+    const QRect text = style.itemTextRect(
+        button.fontMetrics, contents,
+        QStyle::visualAlignment(button.direction, Qt::AlignLeft | Qt::AlignVCenter), true, shown);
+    return text.adjusted(-1, 0, 1, 0) & button.rect;
 }
 
 }  // namespace
@@ -68,7 +134,7 @@ FormStyle::FormStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusio
 
 QPalette FormStyle::WithDisabledText(QPalette palette) {
     for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) {
-        palette.setColor(role, QColor(kFaceColour));
+        palette.setColor(role, ToQColor(clBtnFace));
     }
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
@@ -153,9 +219,13 @@ void FormStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     }
 }
 
-// A tab page shows the face colour inside its frame, as the window does around it.
+// A tab page shows the face colour inside its frame, as the window does around it. The focus
+// rectangles of buttons, check boxes and radio buttons are the style's own (see drawControl).
 void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                               QPainter* painter, const QWidget* widget) const {
+    if (element == PE_FrameFocusRect && ShowsFocusRect(widget)) {
+        return;
+    }
     if (element == PE_FrameGroupBox) {
         qDrawShadeRect(painter, option->rect, option->palette, true, 1, 0);
         return;
@@ -170,11 +240,19 @@ void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-// A caption too wide for its button ends in "…", 2 pixels inside the button's text area on
-// either side, never drawn over the button's frame or beyond it. The caption as drawn is kept
-// on the widget.
+// A caption too wide for the area of its label (for a button, all that lies inside its frame)
+// ends in "…", never drawn over the button's frame or beyond it. A focused button, check box or
+// radio button shows a focus rectangle as soon as it has the focus, not only after a key moved it.
 void FormStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const {
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        ShowsFocusRect(element) && button != nullptr) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (button->state & State_HasFocus) {
+            DrawFocusRect(*painter, FocusRect(*this, element, *button, widget));
+        }
+        return;
+    }
     if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
         element == CE_TabBarTabShape && tab != nullptr) {
         // The tab of the page shown takes the page's face colour.
@@ -191,15 +269,11 @@ void FormStyle::drawControl(ControlElement element, const QStyleOption* option, 
     painter->setClipRect(option->rect, Qt::IntersectClip);
     if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
         QStyleOptionButton shown = *button;
-        shown.text = ElidedToFit(button->text, button->fontMetrics,
-                                 button->rect.width() - 2 * kCaptionMargin);
-        KeepShownText(widget, shown.text);
+        shown.text = ElidedToFit(button->text, button->fontMetrics, button->rect.width());
         QProxyStyle::drawControl(element, &shown, painter, widget);
     } else if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
         QStyleOptionToolButton shown = *tool;
-        shown.text =
-            ElidedToFit(tool->text, tool->fontMetrics, tool->rect.width() - 2 * kCaptionMargin);
-        KeepShownText(widget, shown.text);
+        shown.text = ElidedToFit(tool->text, tool->fontMetrics, tool->rect.width());
         QProxyStyle::drawControl(element, &shown, painter, widget);
     } else {
         QProxyStyle::drawControl(element, option, painter, widget);

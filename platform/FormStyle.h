@@ -1,11 +1,14 @@
 // The look of the forms, over Qt's Fusion style: disabled text in a readable grey, captions
-// that end in "…" where they are cut, group boxes whose frame line runs through the middle of the
+// that end in "…" where they are cut, the keyboard's place on a button, check box or radio
+// button as a dotted focus rectangle, group boxes whose frame line runs through the middle of the
 // caption, and each edit's own password character. Used inside the layer only.
 #pragma once
 
 #include <QProxyStyle>
 
-// `text` when it fits `width` pixels; else as much of it as fits with "…" at its end.
+// `text` when it fits `width` pixels; else as much of it as fits with "…" at its end. The
+// caption that a button, tool button, check box or radio button shows is this, for the width of
+// the area that the style lays its label out in: for a button, all that lies inside its frame.
 QString ElidedToFit(const QString& text, const QFontMetrics& metrics, int width);
 
 class FormStyle : public QProxyStyle {
@@ -14,8 +17,6 @@ class FormStyle : public QProxyStyle {
 
     // The name of the edit property that holds its password character (a char).
     static constexpr const char* kPasswordCharProperty = "corvanePasswordChar";
-    // The name of the property in which a button or choice keeps the caption as last drawn.
-    static constexpr const char* kShownTextProperty = "corvaneShownText";
     // `palette` with the texts of disabled controls in a readable grey.
     static QPalette WithDisabledText(QPalette palette);
 

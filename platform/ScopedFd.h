@@ -23,12 +23,6 @@ class ScopedFd {
     }
     int Get() const { return fd_; }
     bool Open() const { return fd_ >= 0; }
-    // Closes now; an error of the close counts, as it may be a write that failed.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
   private:
     int fd_;

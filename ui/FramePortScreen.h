@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "LinkVariant.h"
+#include "Generalfun.h"
 #include "StationFacts.h"
 #include "StationViews.h"
 #include "Vcl.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "LinkVariant.h"
+#include "Generalfun.h"
 #include "StationFacts.h"
 #include "StationViews.h"
 #include "Vcl.h"

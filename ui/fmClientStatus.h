@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "LinkVariant.h"
+#include "Generalfun.h"
 #include "StationFacts.h"
 #include "StationListFile.h"
 #include "StationViews.h"

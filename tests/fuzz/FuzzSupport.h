@@ -26,7 +26,8 @@
 
 namespace fuzzsupport {
 
-// The one scratch folder of the process, removed when the process ends normally.
+// The one scratch folder of the process, removed when the process ends normally; after an abort
+// the replay (ReplayMain.cpp) or tools/fuzz.sh removes the temporary folder it lies in.
 inline const TestFolder& Scratch() {
     static const TestFolder folder("corvane-fuzz");
     return folder;

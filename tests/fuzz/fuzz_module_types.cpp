@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr std::size_t kTypes = 8;  // one for each station
+
 // The type the file gives station `index`, worked out from its bytes.
 int ExpectedType(const std::string& content, std::size_t index) {
     unsigned char bytes[4] = {};
@@ -32,22 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string content = fuzzsupport::Bytes(data, size);
     fuzzsupport::WriteFile(path, content);
 
-    int types[kStations];
+    int types[kTypes];
     std::memset(types, 0x5A, sizeof types);
     ReadSysInfo(path, types);
-    for (std::size_t i = 0; i < kStations; ++i) {
+    for (std::size_t i = 0; i < kTypes; ++i) {
         FUZZ_CHECK(types[i] == ExpectedType(content, i), "the type the file gives");
     }
 
     FUZZ_CHECK(WriteSysInfo(path, types), "the types are saved");
     const std::string saved = fuzzsupport::ReadFile(path);
     FUZZ_CHECK(saved.size() == 32, "32 bytes");
-    for (std::size_t i = 0; i < kStations; ++i) {
+    for (std::size_t i = 0; i < kTypes; ++i) {
         FUZZ_CHECK(saved[4 * i] == static_cast<char>(types[i]) && saved[4 * i + 1] == 0 &&
                        saved[4 * i + 2] == 0 && saved[4 * i + 3] == 0,
                    "each type as a little-endian integer");
     }
-    int again[kStations] = {};
+    int again[kTypes] = {};
     ReadSysInfo(path, again);
     FUZZ_CHECK(std::memcmp(again, types, sizeof types) == 0, "a re-read gives the types saved");
     return 0;

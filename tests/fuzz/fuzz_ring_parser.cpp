@@ -116,7 +116,7 @@ class CheckingBoard : public csBoardData {
 class CheckingRing : public csRingBuffer {
   public:
     void OnOverflow(int code) override {
-        FUZZ_CHECK(code == kOverflowCode, "the overflow code");
+        FUZZ_CHECK(code == -2, "the overflow code");
         ++Overflows;
     }
     void OnDataIn(int count) override {

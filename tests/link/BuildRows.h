@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "LinkVariant.h"
+#include "Generalfun.h"
 #include "SampleLink.h"
 
 struct BuildRow {

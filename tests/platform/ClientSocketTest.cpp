@@ -1,10 +1,14 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +59,18 @@ class Peer {
     void Send(const std::string& bytes) {
         ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(bytes.size()));
+    }
+    // Sends and returns once the program's end has acknowledged every byte, so that all of them
+    // wait there before the test's event loop runs again.
+    void SendDelivered(const std::string& bytes) {
+        Send(bytes);
+        const auto limit =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerWaitMs);
+        int unacknowledged = 0;
+        while (::ioctl(fd_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 &&
+               std::chrono::steady_clock::now() < limit) {
+        }
+        ASSERT_EQ(unacknowledged, 0);
     }
     // Reads what has arrived within the limit; stops at the first pause.
     std::string Receive(std::size_t count) {
@@ -413,6 +429,42 @@ TEST_F(ClientSocketTest, ReadEventHandsOverEverythingWaiting) {
     ASSERT_TRUE(WaitUntil([&] { return received.size() == 13; }));
     EXPECT_EQ(received, "\x7F\xAA\x5A replymore");
     EXPECT_EQ(events, (Events{"read", "read"}));
+}
+
+// A burst larger than one receive of the read event: the handler that asks for what is waiting
+// gets all of it within that one event, in order, whether it takes it at once or in parts.
+TEST_F(ClientSocketTest, BurstBeyondOneReceiveIsHandedOverWholeInOneReadEvent) {
+    std::string burst(5000, '\0');
+    for (std::size_t i = 0; i < burst.size(); ++i) {
+        burst[i] = static_cast<char>(i % 251);
+    }
+    for (const int part : {5000, 3000, 1000}) {
+        SCOPED_TRACE(::testing::Message() << "parts of " << part);
+        Fresh();
+        auto peer = Connect();
+        std::vector<int> lengths;
+        onRead = [&](TCustomWinSocket& connection) {
+            for (int waiting = connection.ReceiveLength(); waiting > 0;
+                 waiting = connection.ReceiveLength()) {
+                lengths.push_back(waiting);
+                std::string buffer(static_cast<std::size_t>(std::min(waiting, part)), '\0');
+                const int got =
+                    connection.ReceiveBuf(buffer.data(), static_cast<int>(buffer.size()));
+                ASSERT_GT(got, 0);
+                received.append(buffer.data(), static_cast<std::size_t>(got));
+            }
+        };
+        peer->SendDelivered(burst);
+        ASSERT_TRUE(WaitForEvents());
+        DrainEvents();
+        EXPECT_EQ(events, Events{"read"});
+        std::vector<int> all;
+        for (int left = 5000; left > 0; left -= part) {
+            all.push_back(left);
+        }
+        EXPECT_EQ(lengths, all);
+        EXPECT_TRUE(received == burst) << received.size() << " bytes";
+    }
 }
 
 TEST_F(ClientSocketTest, DataLeftUnreadIsAnnouncedAgainAfterTheNextReceive) {

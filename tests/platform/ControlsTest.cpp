@@ -8,6 +8,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "FormStyle.h"
@@ -318,18 +319,80 @@ TEST_F(ControlsTest, EditTakesProgramTextWholeButLimitsTyping) {
     EXPECT_EQ(edit->Text(), "0123456789");
 }
 
+// The first and the last character position that `edit` shows inside its text area, as it
+// paints now (the edit scrolls its text as it paints).
+std::pair<int, int> ShownPositions(QLineEdit& edit) {
+    edit.grab();
+    const QRect area = edit.contentsRect();
+    return {edit.cursorPositionAt(QPoint(area.left() + 2, area.center().y())),
+            edit.cursorPositionAt(QPoint(area.right() - 2, area.center().y()))};
+}
+
+// A station name of 20 letters read from the station list, in its 132-pixel edit, shows its start
+// as the operator reads a list; the operator's typing at its end scrolls the end into view.
+TEST_F(ControlsTest, EditShowsTheStartOfALongerTextItIsGivenAndScrollsWithTyping) {
+    auto* edit = new TEdit(form->Client());
+    edit->SetBounds(10, 10, 132, 21);
+    edit->SetText("LongNameFromFile_WWW");
+    const auto [first, last] = ShownPositions(*edit);
+    EXPECT_EQ(first, 0);
+    EXPECT_LT(last, 20);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, "XY");
+    EXPECT_EQ(edit->Text(), "LongNameFromFile_WWWXY");
+    const auto [firstTyped, lastTyped] = ShownPositions(*edit);
+    EXPECT_GT(firstTyped, 0);
+    EXPECT_EQ(lastTyped, 22);
+}
+
+// What the operator types or deletes inside the text happens at the cursor, with or without a
+// limit, and also while a longer text that the program set is shortened.
+TEST_F(ControlsTest, EditTypingInsideTheTextGoesWhereTheCursorIs) {
+    const struct {
+        const char* name;
+        int limit;
+        int cursor;
+        const char* typed;
+        int backspaces;
+        const char* text;  // afterwards
+        int cursorAfter;
+    } cases[] = {
+        {"no limit", 0, 2, "XY", 0, "abXYcdef", 4},
+        {"within the limit", 10, 2, "XY", 0, "abXYcdef", 4},
+        {"beyond the limit", 4, 3, "", 2, "adef", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* edit = new TEdit(form->Client());
+        edit->SetText("abcdef");
+        edit->SetMaxLength(c.limit);
+        edit->setFocus();
+        edit->setCursorPosition(c.cursor);
+        QTest::keyClicks(edit, c.typed);
+        for (int i = 0; i < c.backspaces; ++i) {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        EXPECT_EQ(edit->Text(), c.text);
+        EXPECT_EQ(edit->cursorPosition(), c.cursorAfter);
+    }
+}
+
 TEST_F(ControlsTest, EditChangeRunsForProgramAndOperatorText) {
     auto* edit = new TEdit(form->Client());
     int changes = 0;
     edit->OnChange = Counter(changes);
     edit->SetText("150");
     edit->setFocus();
+    edit->end(false);
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->Text(), "15");
     EXPECT_EQ(changes, 2);
 }
 
-TEST_F(ControlsTest, ImageKeepsItsOwnCopyAndCountsAssignments) {
+// The image shows the bitmap's picture itself, not a copy of it, and keeps showing it when the
+// bitmap takes a new image.
+TEST_F(ControlsTest, ImageSharesTheBitmapsPictureAndKeepsItWhenTheBitmapChanges) {
     auto* image = new TImage(form->Client());
     TBitmap bitmap;
     QImage green(32, 32, QImage::Format_ARGB32);
@@ -338,6 +401,7 @@ TEST_F(ControlsTest, ImageKeepsItsOwnCopyAndCountsAssignments) {
     image->SetPicture(bitmap);
     image->SetPicture(bitmap);
     EXPECT_EQ(image->PictureSets(), 2);
+    EXPECT_EQ(image->Picture().constBits(), bitmap.Image().constBits());
 
     QImage red(32, 32, QImage::Format_ARGB32);
     red.fill(Qt::red);

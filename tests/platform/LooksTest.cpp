@@ -1,8 +1,10 @@
 // How enabled and disabled controls look as drawn: the text of a disabled control is a
 // readable grey and that of an enabled one its own colour; a button draws its frame either
-// way, with or without a caption; a speed button that is down looks otherwise than one that
-// is up; each edit shows its own password character; a group box repainted in parts looks
-// as when painted whole, and so does a panel.
+// way, with or without a caption, and cuts its caption only where it does not fit inside that
+// frame; a focused button or choice shows a dotted focus rectangle; a speed button that is down
+// looks otherwise than one that is up; each edit shows its own password character; a group box
+// repainted in parts looks as when painted whole, and so does a panel; a control changed after
+// it painted shows on the screen as one drawn afresh.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -11,11 +13,15 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QRegion>
+#include <QScreen>
+#include <QStyleFactory>
 #include <QStyleOption>
+#include <QTest>
 #include <functional>
 #include <memory>
 
 #include "Forms.h"
+#include "Wait.h"
 
 namespace {
 
@@ -140,6 +146,145 @@ TEST_F(LooksTest, DisabledControlsShowGreyTextAndEnabledOnesTheirOwnColour) {
             }
         }
     }
+}
+
+// A caption shows whole as long as it fits inside its button's 1-pixel frame, drawn there as the
+// base style draws it; only a longer one is cut, with "…" ("Chang Browse" is about 70 pixels).
+TEST_F(LooksTest, ButtonCaptionIsCutOnlyWhereItDoesNotFitInsideTheFrame) {
+    const std::unique_ptr<QStyle> base(QStyleFactory::create("Fusion"));
+    const auto check = [&](QWidget* button, QWidget* reference, int width, bool whole) {
+        for (QWidget* each : {button, reference}) {
+            each->setGeometry(10, 10, width, 25);
+        }
+        reference->setStyle(base.get());
+        reference->setFont(button->font());
+        reference->setPalette(button->palette());
+        EXPECT_EQ(Drawn(button) == Drawn(reference), whole);
+    };
+    const int advance = TButton(form->Client()).fontMetrics().horizontalAdvance("Chang Browse");
+    const struct {
+        int width;
+        bool whole;
+    } cases[] = {{75, true}, {advance + 2, true}, {advance + 1, false}, {60, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " pixels, caption " << advance);
+        QPushButton reference("Chang Browse", form->Client());
+        reference.setAutoDefault(false);
+        check(new TButton(form->Client(), "Chang Browse"), &reference, c.width, c.whole);
+        QToolButton tool(form->Client());
+        tool.setText("Chang Browse");
+        check(new TSpeedButton(form->Client(), "Chang Browse"), &tool, c.width, c.whole);
+    }
+}
+
+// Gives `control` the focus as the program does, with the mouse away from every control.
+bool Focus(QWidget* control) {
+    QTest::mouseMove(control->window(), QPoint(control->window()->width() - 1, 0));
+    control->activateWindow();
+    control->setFocus();
+    return WaitUntil([control] { return control->hasFocus(); });
+}
+
+// The rectangle whose outline the pixels that differ between `focused` and `plain` dot: every
+// other pixel of it from its top left corner on, and no other pixel. Empty when they are not such
+// dots.
+QRect DottedOutline(const QImage& focused, const QImage& plain) {
+    QRect outline;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (focused.pixel(x, y) != plain.pixel(x, y)) {
+                outline |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool onOutline =
+                outline.contains(x, y) && (x == outline.left() || x == outline.right() ||
+                                           y == outline.top() || y == outline.bottom());
+            const bool dotted = onOutline && (x - outline.left() + y - outline.top()) % 2 == 0;
+            if ((focused.pixel(x, y) != plain.pixel(x, y)) != dotted) {
+                return {};
+            }
+        }
+    }
+    return outline;
+}
+
+// Where `captioned` draws what `bare` does not: its caption, or its indicator.
+QRect DrawnPart(const QImage& captioned, const QImage& bare) {
+    QRect part;
+    for (int y = 0; y < bare.height(); ++y) {
+        for (int x = 0; x < bare.width(); ++x) {
+            if (captioned.pixel(x, y) != bare.pixel(x, y)) {
+                part |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return part;
+}
+
+// The keyboard's place shows as soon as a control has the focus, however it came there, as a
+// dotted rectangle of inverted pixels: inside a button's face, 3 pixels in from its edges; around
+// the caption of a check box or radio button; around the box of a check box without a caption.
+TEST_F(LooksTest, FocusedButtonOrChoiceShowsADottedFocusRectangle) {
+    struct Shown {
+        QWidget* control;  // the widget that takes the focus
+        QWidget* drawn;    // what is compared: the control, or the group it stands in
+    };
+    struct Case {
+        const char* name;
+        std::function<Shown(QWidget* parent, const char* caption)> make;
+        const char* caption;
+    };
+    const auto radio = [](QWidget* parent, const char* caption) {
+        auto* group = new TRadioGroup(parent);
+        group->SetBounds(10, 10, 90, 40);
+        group->AddItem(caption);
+        return Shown{group->findChild<QRadioButton*>(), group};
+    };
+    const auto box = [](QWidget* parent, const char* caption) {
+        auto* control = new TCheckBox(parent, caption);
+        control->SetBounds(10, 10, 60, 20);
+        return Shown{control, control};
+    };
+    const Case cases[] = {
+        {"check box", box, "AC"},
+        {"check box without a caption", box, ""},
+        {"radio item", radio, "Auto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host(form->Client());
+        host.setGeometry(0, 0, 200, 100);
+        host.show();
+        const Shown focused = c.make(&host, c.caption);
+        const Shown plain = c.make(&host, c.caption);
+        ASSERT_TRUE(Focus(focused.control));
+        const QImage unfocused = Drawn(plain.drawn);
+        const QRect outline = DottedOutline(Drawn(focused.drawn), unfocused);
+        ASSERT_FALSE(outline.isEmpty());
+        const QRect inner = outline.adjusted(1, 1, -1, -1);
+        if (*c.caption != '\0') {
+            const QRect caption = DrawnPart(unfocused, Drawn(c.make(&host, "").drawn));
+            EXPECT_TRUE(inner.contains(caption));
+            EXPECT_LE(caption.left() - outline.left(), 3);
+            EXPECT_LE(outline.right() - caption.right(), 3);
+        } else {
+            QStyleOptionButton option;
+            option.initFrom(focused.control);
+            const QRect indicator = focused.control->style()->subElementRect(
+                QStyle::SE_CheckBoxIndicator, &option, focused.control);
+            EXPECT_TRUE(outline.contains(indicator));
+        }
+    }
+    auto* button = new TButton(form->Client(), "enter");
+    auto* plain = new TButton(form->Client(), "enter");
+    for (TButton* each : {button, plain}) {
+        each->SetBounds(10, 10, 75, 25);
+    }
+    ASSERT_TRUE(Focus(button));
+    EXPECT_EQ(DottedOutline(Drawn(button), Drawn(plain)), QRect(3, 3, 69, 19));
 }
 
 TEST_F(LooksTest, SpeedButtonThatIsDownLooksDown) {
@@ -321,6 +466,106 @@ TEST_F(LooksTest, PanelRepaintedInPartsLooksAsWhenPaintedWhole) {
         SCOPED_TRACE(::testing::Message()
                      << area.x() << "," << area.y() << " " << area.width() << "x" << area.height());
         EXPECT_EQ(Cut(DrawnWithin(panel, area), area), Cut(whole, area));
+    }
+}
+
+// What the screen shows at `control`'s place once the repaints due have run: the window's
+// backing store, where a repaint that missed part of a change leaves the old pixels. (A control's
+// grab() would paint all of it anew.)
+QImage OnScreen(QWidget* control) {
+    DrainEvents();
+    QWidget* window = control->window();
+    const QPoint place = control->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), place.x(), place.y(), control->width(), control->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+struct LabelState {
+    const char* text;
+    int points;
+    bool bold;
+    int width;  // 0: sized to its text
+};
+
+void Show(TLabel& label, const LabelState& state) {
+    TFont font;
+    font.PointSize = state.points;
+    font.Bold = state.bold;
+    label.SetAutoSize(state.width == 0);
+    label.SetFont(font);
+    label.SetCaption(state.text);
+    if (state.width > 0) {
+        label.SetSize(state.width, label.height());
+    }
+}
+
+QImage Picture(int side, Qt::GlobalColor colour) {
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(colour);
+    return picture;
+}
+
+// A label or picture control changed after it painted shows on the screen as the label that Qt
+// draws afresh in the new state: its whole text, its picture. The rows run one after the other in
+// this one process, as the label texts' caches and the pictures' pixmaps outlive every control.
+TEST_F(LooksTest, ControlChangedAfterItPaintedShowsAsOneDrawnAfresh) {
+    struct Row {
+        const char* change;
+        LabelState before;
+        LabelState after;
+    };
+    const Row labels[] = {
+        {"text", {"Class 1", 9, false, 0}, {"Undefined Class 0", 9, false, 0}},
+        {"width", {"Undefined Class 0", 9, false, 60}, {"Undefined Class 0", 9, false, 140}},
+        {"font", {"Undefined Class 0", 12, true, 110}, {"Undefined Class 0", 8, false, 110}},
+        {"font and text", {"Detect Good", 12, true, 0}, {"Class 1", 9, false, 0}},
+    };
+    for (const Row& row : labels) {
+        SCOPED_TRACE(std::string("label, a new ") + row.change);
+        auto* label = new TLabel(form->Client());
+        label->SetPosition(10, 10);
+        Show(*label, row.before);
+        const QImage before = OnScreen(label);
+        Show(*label, row.after);
+        QLabel fresh(row.after.text, form->Client());
+        fresh.setTextFormat(Qt::PlainText);
+        fresh.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        fresh.setFont(label->font());
+        fresh.setGeometry(QRect(QPoint(10, 60), label->size()));
+        fresh.show();
+        const QImage after = OnScreen(label);
+        EXPECT_NE(after, before) << "the change shows";
+        EXPECT_EQ(after, OnScreen(&fresh));
+        delete label;
+    }
+    const struct {
+        const char* change;
+        QImage before;
+        QImage after;
+    } images[] = {
+        {"larger picture", Picture(16, Qt::gray), Picture(32, Qt::green)},
+        {"picture of the same size", Picture(32, Qt::green), Picture(32, Qt::red)},
+    };
+    for (const auto& row : images) {
+        SCOPED_TRACE(std::string("image, a ") + row.change);
+        auto* image = new TImage(form->Client());
+        image->SetBounds(10, 10, 35, 37);
+        TBitmap bitmap;
+        bitmap.SetImage(row.before);
+        image->SetPicture(bitmap);
+        const QImage before = OnScreen(image);
+        bitmap.SetImage(row.after);
+        image->SetPicture(bitmap);
+        QLabel fresh(form->Client());
+        fresh.setPixmap(QPixmap::fromImage(row.after));
+        fresh.setGeometry(60, 10, 35, 37);
+        fresh.show();
+        const QImage after = OnScreen(image);
+        EXPECT_NE(after, before) << "the change shows";
+        EXPECT_EQ(after, OnScreen(&fresh));
+        delete image;
     }
 }
 

@@ -41,14 +41,12 @@ std::vector<Placed> LabelText(const QLabel& label) {
     return {{label.text(), label.contentsRect(), label.alignment(), shown}};
 }
 
-// The caption as the style last drew it on `button`, drawn now.
-QString DrawnCaption(const QAbstractButton& button) {
-    const_cast<QAbstractButton&>(button).grab();
-    const QVariant drawn = button.property(FormStyle::kShownTextProperty);
-    return drawn.isValid() ? drawn.toString() : button.text();
+// The caption that the style draws on `button` whose label it lays out in `area`.
+QString DrawnCaption(const QAbstractButton& button, const QRect& area) {
+    return ElidedToFit(button.text(), button.fontMetrics(), area.width());
 }
 
-// A push button's caption keeps 2 pixels from the edges of its contents on either side.
+// A push button's caption lies inside its frame: in its contents.
 std::vector<Placed> PushButtonText(const QPushButton& button) {
     QStyleOptionButton option;
     option.initFrom(&button);
@@ -61,12 +59,10 @@ std::vector<Placed> PushButtonText(const QPushButton& button) {
     }
     const QRect area =
         button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-    return {{button.text(), area.adjusted(kNeighbourGap, 0, -kNeighbourGap, 0), Qt::AlignCenter,
-             DrawnCaption(button)}};
+    return {{button.text(), area, Qt::AlignCenter, DrawnCaption(button, area)}};
 }
 
-// The label of a tool button lies inside its frame, as the style draws it; a caption keeps 2
-// pixels from the frame on either side, as from a neighbour.
+// The label of a tool button lies inside its frame, as the style draws it.
 std::vector<Placed> ToolButtonText(const QToolButton& button) {
     QStyleOptionToolButton option;
     option.initFrom(&button);
@@ -76,8 +72,8 @@ std::vector<Placed> ToolButtonText(const QToolButton& button) {
     const int frame = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
     const QRect area =
         style.subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, &button)
-            .adjusted(frame + kNeighbourGap, frame, -frame - kNeighbourGap, -frame);
-    return {{button.text(), area, Qt::AlignCenter, DrawnCaption(button)}};
+            .adjusted(frame, frame, -frame, -frame);
+    return {{button.text(), area, Qt::AlignCenter, DrawnCaption(button, area)}};
 }
 
 std::vector<Placed> ChoiceText(const QAbstractButton& button, QStyle::SubElement contents) {
@@ -88,7 +84,7 @@ std::vector<Placed> ChoiceText(const QAbstractButton& button, QStyle::SubElement
     option.initFrom(&button);
     option.text = button.text();
     const QRect area = button.style()->subElementRect(contents, &option, &button);
-    return {{button.text(), area, Qt::AlignLeft | Qt::AlignVCenter, DrawnCaption(button)}};
+    return {{button.text(), area, Qt::AlignLeft | Qt::AlignVCenter, DrawnCaption(button, area)}};
 }
 
 QStyleOptionGroupBox GroupBoxOption(const QGroupBox& box) {

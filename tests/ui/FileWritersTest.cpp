@@ -27,7 +27,7 @@ namespace {
 constexpr uid_t kOtherUser = 4242;
 constexpr gid_t kOtherGroup = 4343;
 constexpr mode_t kOldMode = 0640;
-constexpr int kModuleTypes[kStations] = {1, 2, 1, 2, 3, 3, 2, 1};
+constexpr int kModuleTypes[8] = {1, 2, 1, 2, 3, 3, 2, 1};
 
 std::string AsText(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());

@@ -1,4 +1,4 @@
-#include "LinkVariant.h"
+#include "Generalfun.h"
 
 namespace {
 
