@@ -76,11 +76,6 @@ TApplication* Application = &theApplication;
 class TApplication::QtApp {
   public:
     QtApp() : app_(argc_, argv_) {
-        // The plugins the program uses (the platform, its theme and input methods) are loaded
-        // with the application. Its own pictures are drawn in code and the style's are PNG,
-        // which Qt reads itself; left findable, every image format plugin would be loaded just
-        // to be asked whether it reads the style's first PNG.
-        QCoreApplication::setLibraryPaths({});
         // The raster painter hands large fills to the global pool, which would start a thread
         // per core for them; the program's own work needs none, and one is enough for those.
         QThreadPool::globalInstance()->setMaxThreadCount(1);

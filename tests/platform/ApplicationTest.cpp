@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -9,6 +11,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +24,7 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "RealModals.h"
+#include "TestFolder.h"
 #include "TestSeams.h"
 #include "Wait.h"
 
@@ -291,17 +296,43 @@ TEST_F(ApplicationRun, DestroyFormsDeletesWhatTheApplicationStillOwns) {
     EXPECT_EQ(Application->MainForm(), next) << "a new run has a new main window";
 }
 
-// The menu bar and the message boxes read the style's PNG pictures; no image format plugin is
-// loaded for them.
-TEST(ApplicationPlugins, NoImageFormatPluginIsLoaded) {
-    QMenuBar bar;
-    const QIcon warning = bar.style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    EXPECT_FALSE(warning.pixmap(32).isNull());
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        EXPECT_EQ(line.find("/imageformats/"), std::string::npos) << line;
-    }
+// Qt finds the plugins it loads after the start: an icon theme's SVG icons (the file dialogs'
+// folder icons among them) are drawn, not null.
+TEST(ApplicationPlugins, AnSvgIconIsDrawn) {
+    const TestFolder folder("svg-icon");
+    const auto path = folder / "folder.svg";
+    std::ofstream(path) << "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                           "<rect width='16' height='16' fill='#ff0000'/></svg>";
+    const QImage drawn = QIcon(QString::fromStdString(path.string())).pixmap(16).toImage();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.pixelColor(8, 8), QColor(255, 0, 0));
+}
+
+// A window with a menu bar, shown and painted, loads no image format plugin: the menu bar's
+// extension icon is read only when it shows. Run in a process of its own, which nothing else
+// has made read a picture file.
+TEST(ApplicationPlugins, AWindowWithAMenuBarLoadsNoImageFormatPlugin) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TForm form(nullptr);
+            auto* menu = new TMainMenu;
+            menu->Add(new TMenuItem("File"));
+            form.SetMenu(menu);
+            form.SetClientSize(400, 300);
+            form.Show();
+            form.grab();
+            std::ifstream maps("/proc/self/maps");
+            std::string line;
+            while (std::getline(maps, line)) {
+                if (line.find("/imageformats/") != std::string::npos) {
+                    std::fprintf(stderr, "loaded: %s\n", line.c_str());
+                    std::_Exit(1);
+                }
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Painting a large window starts at most one helper thread, whatever the number of cores.
