@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
@@ -173,6 +174,29 @@ TEST(MessageBoxes, RealBoxRunsANestedLoopAndGivesTheButtonPressed) {
         EXPECT_EQ(shownText, "Question");
     }
     EXPECT_TRUE(TestSeams::MessageBoxes().empty()) << "real boxes are not recorded";
+}
+
+// A window manager shows the caption in the title bar beside the window's icon and buttons:
+// openbox's default theme shows "Corvane" whole from a width of 160 pixels on, and cuts it to
+// "C…" in a box only as wide as its text "File Open Failue!!" needs (129 pixels). A longer
+// caption widens the box by as much as the caption grows.
+TEST(MessageBoxes, ARealBoxIsAsWideAsItsCaptionNeeds) {
+    RealModals real;
+    const auto shownWidth = [](const char* caption) {
+        int width = 0;
+        WhenModalOpens([&](QWidget& modal) {
+            width = modal.width();
+            dynamic_cast<QMessageBox&>(modal).reject();
+        });
+        Application->MessageBox("File Open Failue!!", caption, MB_OK);
+        return width;
+    };
+    const int forShortCaption = shownWidth("Corvane");
+    EXPECT_GE(forShortCaption, 160);
+    const QFontMetrics metrics(QApplication::font());
+    const char* longer = "Corvane: File Open";
+    EXPECT_GE(shownWidth(longer), forShortCaption + metrics.horizontalAdvance(longer) -
+                                      metrics.horizontalAdvance("Corvane"));
 }
 
 // A form made through the application object, counting its activations.
