@@ -33,6 +33,7 @@ namespace {
 const QPoint kMainWindowAt(40, 30);
 
 struct Seen {
+    xcb_window_t owner = XCB_WINDOW_NONE;  // the window it must belong to
     std::optional<xcb_window_t> transientFor;
     std::vector<std::string> types;
     QImage icon;
@@ -152,35 +153,33 @@ class DesktopWindows : public ::testing::Test {
             if (!WaitUntil([&] { return x.Managed(id); })) {
                 return;
             }
-            seen = Seen{x.TransientFor(id), x.WindowTypes(id), x.Icon(id, 32), x.Frame(id),
-                        x.Frame(XWindows::Of(owner))};
-            owner_ = XWindows::Of(owner);
+            const xcb_window_t ownerId = XWindows::Of(owner);
+            seen = Seen{ownerId,        x.TransientFor(id), x.WindowTypes(id),
+                        x.Icon(id, 32), x.Frame(id),        x.Frame(ownerId)};
         };
     }
 
     void ExpectOwned(const std::optional<Seen>& seen) {
         ASSERT_TRUE(seen.has_value()) << "the window did not open, or no window manager took it";
-        EXPECT_EQ(seen->transientFor, std::optional<xcb_window_t>(owner_));
+        EXPECT_EQ(seen->transientFor, std::optional<xcb_window_t>(seen->owner));
         ASSERT_FALSE(seen->types.empty());
         EXPECT_EQ(seen->types.front(), "_NET_WM_WINDOW_TYPE_DIALOG");
         EXPECT_EQ(seen->icon,
                   DrawnImage(DrawProgramIcon, 32).convertToFormat(QImage::Format_ARGB32))
             << "the window shows another icon, or none";
         const QPoint offset = CentreOffset(*seen);
-        EXPECT_LE(std::abs(offset.x()), 2)
-            << "frame " << seen->frame.x() << "," << seen->frame.y() << " over "
-            << seen->ownerFrame.x() << "," << seen->ownerFrame.y() << ": off by " << offset.x();
-        EXPECT_LE(std::abs(offset.y()), 2)
-            << "frame " << seen->frame.x() << "," << seen->frame.y() << " over "
-            << seen->ownerFrame.x() << "," << seen->ownerFrame.y() << ": off by " << offset.y();
+        const std::string where = "frame at " + std::to_string(seen->frame.x()) + "," +
+                                  std::to_string(seen->frame.y()) + " over one at " +
+                                  std::to_string(seen->ownerFrame.x()) + "," +
+                                  std::to_string(seen->ownerFrame.y()) + ", off by " +
+                                  std::to_string(offset.x()) + "," + std::to_string(offset.y());
+        EXPECT_LE(std::abs(offset.x()), 2) << where;
+        EXPECT_LE(std::abs(offset.y()), 2) << where;
     }
 
     CurrentTestFolder folder{"corvane-desktop-windows"};
     XWindows x{qgetenv("DISPLAY").toStdString()};
     RealModals real;
-
-  private:
-    xcb_window_t owner_ = XCB_WINDOW_NONE;
 };
 
 class OwnedWindows : public DesktopWindows, public ::testing::WithParamInterface<OwnedWindow> {};
