@@ -1,7 +1,10 @@
 // The release build's entry.
 #include "LanMain.h"
 #include "ProgramEntry.h"
+#include "pictures/Pictures.h"
 
 int main() {
-    return RunProgram([] { Application->CreateForm(FormLanMain, LanMainVariant{}); });
+    // The build names the program's desktop entry and its windows' class.
+    return RunProgram({CORVANE_DESKTOP_ENTRY, CORVANE_WINDOW_CLASS, DrawProgramIcon},
+                      [] { Application->CreateForm(FormLanMain, LanMainVariant{}); });
 }

@@ -9,12 +9,14 @@
 
 #include "Forms.h"
 
-// `createMainWindow` has the application object create the main window and sets FormLanMain.
-// The program's exit status: 0 once the main window has closed, EXIT_FAILURE when the start
-// failed, so that whatever started the program (the launcher, a script, the desktop) sees it.
-inline int RunProgram(const std::function<void()>& createMainWindow) {
+// `identity` is how the desktop knows the program's windows; `createMainWindow` has the
+// application object create the main window and sets FormLanMain. The program's exit status: 0
+// once the main window has closed, EXIT_FAILURE when the start failed, so that whatever started
+// the program (the launcher, a script, the desktop) sees it.
+inline int RunProgram(const DesktopIdentity& identity,
+                      const std::function<void()>& createMainWindow) {
     try {
-        Application->Initialize();
+        Application->Initialize(identity);
         createMainWindow();
     } catch (...) {
         // Only a failure while the application object or the main window with its pages is

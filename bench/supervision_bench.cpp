@@ -68,6 +68,7 @@
 
 #include "SessionSupport.h"
 #include "StationsProcess.h"
+#include "pictures/Pictures.h"
 
 namespace {
 
@@ -423,7 +424,7 @@ int MainPhase(std::chrono::milliseconds period) {
         return 1;
     }
     TestSeams::UseScriptedModals();
-    Application->Initialize();
+    Application->Initialize({.Icon = DrawProgramIcon});  // the windows' icon, as the programs
     Results results;
     AddMemory("start_", results);
     bool measured = false;

@@ -3,12 +3,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmapCache>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QThreadPool>
 #include <algorithm>
+#include <string>
 
+#include "DialogPlacement.h"
 #include "EventCall.h"
 #include "FormStyle.h"
 #include "Forms.h"
@@ -58,6 +64,29 @@ int BoxAnswer(int clicked, int flags) {
     }
 }
 
+// A window manager shows the caption in its title bar, in a font of its own (often larger, and
+// bold), between the window's icon and its buttons. Qt sizes a box for its title by the caption
+// in the box's font and 50 pixels more, so that a short box ("File Open Failue!!", 129 pixels)
+// has its caption cut to "C…". The box is made at least as wide as the caption in bold and five
+// title bars' heights beside it: the icon, three buttons and the caption's margins.
+constexpr int kTitleBarHeightsBesideCaption = 5;
+
+void LeaveRoomForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int needed = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) +
+                       kTitleBarHeightsBesideCaption * titleBar;
+    const QMargins margins = grid->contentsMargins();
+    const int room = std::max(0, needed - margins.left() - margins.right());
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 AnsiString ExceptionText(const AnsiString& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
         return message + ".";
@@ -71,16 +100,22 @@ TApplication theApplication;
 
 TApplication* Application = &theApplication;
 
-// The Qt application with the arguments it keeps for its whole life: the program's name only.
-// Every window of the program has the forms' look and font, on any desktop.
+// The Qt application with the arguments it keeps for its whole life: the program's name only,
+// which is also its windows' instance name. Every window of the program has the forms' look and
+// font, on any desktop.
 class TApplication::QtApp {
   public:
-    QtApp() : app_(argc_, argv_) {
-        // The plugins the program uses (the platform, its theme and input methods) are loaded
-        // with the application. Its own pictures are drawn in code and the style's are PNG,
-        // which Qt reads itself; left findable, every image format plugin would be loaded just
-        // to be asked whether it reads the style's first PNG.
-        QCoreApplication::setLibraryPaths({});
+    explicit QtApp(const DesktopIdentity& identity)
+        : name_(identity.Entry != nullptr ? identity.Entry : "Corvane"), app_(argc_, argv_) {
+        if (identity.Entry != nullptr) {
+            QGuiApplication::setDesktopFileName(QString::fromUtf8(identity.Entry));
+        }
+        if (identity.WindowClass != nullptr) {
+            QCoreApplication::setApplicationName(QString::fromUtf8(identity.WindowClass));
+        }
+        if (identity.Icon != nullptr) {
+            QApplication::setWindowIcon(DrawnIcon(identity.Icon));
+        }
         // The raster painter hands large fills to the global pool, which would start a thread
         // per core for them; the program's own work needs none, and one is enough for those.
         QThreadPool::globalInstance()->setMaxThreadCount(1);
@@ -95,8 +130,8 @@ class TApplication::QtApp {
     }
 
   private:
-    char name_[8] = "Corvane";
-    char* argv_[2] = {name_, nullptr};
+    std::string name_;
+    char* argv_[2] = {name_.data(), nullptr};
     int argc_ = 1;
     QApplication app_;
 };
@@ -112,9 +147,9 @@ void TApplication::Shutdown() {
     qt_ = nullptr;
 }
 
-void TApplication::Initialize() {
+void TApplication::Initialize(const DesktopIdentity& identity) {
     if (qt_ == nullptr && QCoreApplication::instance() == nullptr) {
-        qt_ = new QtApp;
+        qt_ = new QtApp(identity);
     }
 }
 
@@ -242,25 +277,32 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
     if (TestSeamsDetail::ScriptedModals()) {
         return TestSeamsDetail::AnswerMessageBox(text, caption, flags);
     }
-    QMessageBox box(BoxIcon(flags), ToQString(caption), ToQString(text), BoxButtons(flags),
-                    BoxOwner());
+    PlacedDialog<QMessageBox> box(BoxIcon(flags), ToQString(caption), ToQString(text),
+                                  BoxButtons(flags), BoxOwner());
     // The buttons show their text only, whatever icons the desktop's theme offers.
     for (QAbstractButton* button : box.buttons()) {
         button->setIcon(QIcon());
     }
+    LeaveRoomForTitle(box);
     EnterModal(nullptr);
     const int clicked = box.exec();
     LeaveModal();
     return BoxAnswer(clicked, flags);
 }
 
-// A box belongs to the window the operator works in: the modal form open on top, or else the
-// main window; Qt keeps it above that window and centres it there.
-QWidget* TApplication::BoxOwner() const {
+TForm* TApplication::TopModalForm(const TForm* except) const {
     for (auto it = modalStack_.rbegin(); it != modalStack_.rend(); ++it) {
-        if (*it != nullptr && (*it)->isVisible()) {
+        if (*it != nullptr && *it != except && (*it)->isVisible()) {
             return *it;
         }
+    }
+    return nullptr;
+}
+
+// A box belongs to the window the operator works in; Qt keeps it above that window.
+QWidget* TApplication::BoxOwner() const {
+    if (TForm* top = TopModalForm(nullptr)) {
+        return top;
     }
     return mainForm_ != nullptr && mainForm_->isVisible() ? mainForm_ : nullptr;
 }

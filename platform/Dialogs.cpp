@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <utility>
 
+#include "DialogPlacement.h"
 #include "Forms.h"
 #include "ModalSeamsDetail.h"
 
@@ -76,7 +77,8 @@ bool TFileDialog::Execute() {
         }
         return answer.has_value();
     }
-    QFileDialog dialog(nullptr, ToQString(Title), ToQString(InitialDir));
+    PlacedDialog<QFileDialog> dialog(Application->BoxOwner(), ToQString(Title),
+                                     ToQString(InitialDir));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -19,7 +19,8 @@ class TFileDialog : public TObject {
     AnsiString DefaultExt;  // added to a chosen name without extension, as "dat"
     AnsiString Title;       // empty: the default title
 
-    // Runs modally (a nested loop); true when the operator chose a file.
+    // Runs modally (a nested loop), owned and placed as a message box is; true when the operator
+    // chose a file.
     bool Execute();
 
   protected:

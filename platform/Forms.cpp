@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "DialogPlacement.h"
 #include "Menus.h"
 #include "ModalSeamsDetail.h"
 
@@ -79,13 +80,26 @@ void TForm::CenterOnScreen() {
     centred_ = true;
 }
 
-// The window that a modal form belongs to: the window of its owner, or else the main window.
+// The window that a modal form belongs to: the modal form open on top, or else the window of its
+// owner, or else the main window.
 QWidget* TForm::DialogOwner() {
+    if (TForm* top = Application != nullptr ? Application->TopModalForm(this) : nullptr) {
+        return top;
+    }
     if (parentWidget() != nullptr) {
         return parentWidget()->window();
     }
     TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
     return main != this ? main : nullptr;
+}
+
+// A window system keeps a dialog window above the window it is transient for, and a window
+// manager places it there; it gives that hint for dialog windows only. The type is set before
+// the window is made, as changing it makes the window anew.
+void TForm::BecomeDialog() {
+    if (windowType() != Qt::Dialog) {
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    }
 }
 
 // A modal form keeps the size of its description, is transient for the window it belongs to
@@ -96,9 +110,16 @@ bool TForm::BelongToOwner() {
     if (owner == nullptr || !owner->isVisible()) {
         return false;
     }
-    winId();
+    if (WindowManagerPlaces()) {
+        // A place given to the window before it is made (the form description's) would tell
+        // the window manager that the program chose it.
+        setAttribute(Qt::WA_Moved, false);
+    }
+    Settle();
     windowHandle()->setTransientParent(owner->windowHandle());
-    PlaceInMiddleOf(owner->frameGeometry());
+    if (!WindowManagerPlaces()) {
+        PlaceFrameInMiddleOf(*this, owner->frameGeometry());
+    }
     return true;
 }
 
@@ -114,18 +135,16 @@ void TForm::PlaceCentred() {
     if (!centred_ || screen() == nullptr) {
         return;
     }
-    PlaceInMiddleOf(screen()->availableGeometry());
+    Settle();
+    PlaceFrameInMiddleOf(*this, screen()->availableGeometry());
 }
 
-void TForm::PlaceInMiddleOf(const QRect& area) {
-    // The menu bar and the frame are part of the window: the layout is settled and the
-    // window made first, so that both count.
+// The menu bar and the frame are part of the window: the layout is settled and the window made
+// first, so that both count.
+void TForm::Settle() {
     layout()->activate();
     resize(size().expandedTo(sizeHint()));
     winId();
-    const QSize frame = frameGeometry().size().expandedTo(size());
-    move(area.x() + (area.width() - frame.width()) / 2,
-         area.y() + (area.height() - frame.height()) / 2);
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
@@ -148,6 +167,7 @@ void TForm::Show() {
 }
 
 int TForm::ShowModal() {
+    BecomeDialog();
     modal_ = true;
     closing_ = false;
     modalResult_ = mrNone;

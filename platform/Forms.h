@@ -10,6 +10,7 @@
 #include "AnsiString.h"
 #include "Classes.h"
 #include "Controls.h"
+#include "DrawnIcon.h"
 #include "Exception.h"
 
 class QEventLoop;
@@ -40,8 +41,10 @@ class TForm : public QMainWindow, public TControl {
     // Runs a nested event loop until the form closes: by a button with a modal result, by
     // SetModalResult, by Close() or by the close box. Timer ticks and socket events go on
     // being handled meanwhile. Returns the modal result (mrCancel for the close box and Close).
-    // A modal form belongs to the window of its owner, or else to the main window: transient
-    // for it, in its middle, with the fixed size of its description.
+    // A modal form is a dialog window that belongs to the window it was opened over: the modal
+    // form open on top, or else the window of its owner, or else the main window. It is
+    // transient for that window, in the middle of its frame (where a window manager places
+    // windows, it places the form there), with the fixed size of its description.
     int ShowModal();
     bool Modal() const { return modal_; }
     TModalResult ModalResult() const { return modalResult_; }
@@ -72,10 +75,11 @@ class TForm : public QMainWindow, public TControl {
     void RunModalLoop();
     void RunScriptedModal();
     QWidget* DialogOwner();
+    void BecomeDialog();
     bool BelongToOwner();  // false when the form has no shown window to belong to
     void Place();
     void PlaceCentred();
-    void PlaceInMiddleOf(const QRect& area);
+    void Settle();
 
     QWidget* client_;
     TMainMenu* menu_ = nullptr;
@@ -107,13 +111,25 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// How the desktop knows a program's windows. A desktop's task bar groups the windows under the
+// program's menu entry by their class (the entry's StartupWMClass) or by the entry's name, and
+// shows their icon. Empty names leave Qt's own, from the program's name "Corvane".
+struct DesktopIdentity {
+    const char* Entry = nullptr;        // the desktop entry's name ("corvane" for corvane.desktop)
+    const char* WindowClass = nullptr;  // the windows' class, as the entry's StartupWMClass
+    Drawing Icon = nullptr;             // the windows' icon; none when null
+};
+
 class TApplication : public TObject {
   public:
     TApplication();
     ~TApplication() override;
 
-    // Makes the Qt application; the program takes no command-line arguments.
-    void Initialize();
+    // Makes the Qt application; the program takes no command-line arguments. Its windows carry
+    // `identity`: the entry's name as the application's desktop file name and as the windows'
+    // instance name, the class as their class, the icon as every window's icon (drawn only when
+    // a window system asks for it).
+    void Initialize(const DesktopIdentity& identity = {});
     bool Initialized() const;
 
     // Creates a form owned by the application, built with the application as owner and then
@@ -141,8 +157,10 @@ class TApplication : public TObject {
     // Calls a handler; whatever it throws is shown through HandleException.
     void RunHandler(const std::function<void()>& handler);
 
-    // A modal box owned by the modal form open on top, or else by the main window, centred on
-    // it and of a fixed size; its buttons show their texts only.
+    // A modal box owned by the modal form open on top, or else by the main window, in the middle
+    // of its frame (placed as the modal forms are) and of a fixed size, at least as wide as a
+    // window manager's title bar needs to show the caption whole; its buttons show their texts
+    // only.
     int MessageBox(const AnsiString& text, const AnsiString& caption, int flags);
 
     // Destroys the forms the application owns, the main window last.
@@ -167,6 +185,10 @@ class TApplication : public TObject {
     // Modal runs nest; a null entry stands for a message box or a file dialog.
     void EnterModal(TForm* form);
     void LeaveModal();
+    // The modal form open on top other than `except`; null when there is none.
+    TForm* TopModalForm(const TForm* except) const;
+    // The window a box or file dialog belongs to: the modal form open on top, or else the main
+    // window; null when neither is shown.
     QWidget* BoxOwner() const;
 
     class QtApp;

@@ -2,9 +2,12 @@
 # Installs the Debian packages that building, running and testing need, when they are missing.
 set -euo pipefail
 
+# The desktop test runs the windows on Qt's X platform (its plugin is in libqt6gui6) under an X
+# server without a screen (xvfb) with a window manager (openbox), and reads them with libxcb.
 packages=(build-essential cmake qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcrypt-dev fonts-dejavu-core fonts-freefont-ttf fonts-arphic-uming
-          qt6-svg-dev desktop-file-utils dpkg-dev file clang libclang-rt-14-dev)
+          qt6-svg-dev desktop-file-utils dpkg-dev file clang libclang-rt-14-dev
+          libqt6gui6 libxcb1-dev xvfb openbox)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

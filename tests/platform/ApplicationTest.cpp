@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -9,6 +12,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +25,7 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "RealModals.h"
+#include "TestFolder.h"
 #include "TestSeams.h"
 #include "Wait.h"
 
@@ -170,6 +176,29 @@ TEST(MessageBoxes, RealBoxRunsANestedLoopAndGivesTheButtonPressed) {
     EXPECT_TRUE(TestSeams::MessageBoxes().empty()) << "real boxes are not recorded";
 }
 
+// A window manager shows the caption in the title bar beside the window's icon and buttons:
+// openbox's default theme shows "Corvane" whole from a width of 160 pixels on, and cuts it to
+// "C…" in a box only as wide as its text "File Open Failue!!" needs (129 pixels). A longer
+// caption widens the box by as much as the caption grows.
+TEST(MessageBoxes, ARealBoxIsAsWideAsItsCaptionNeeds) {
+    RealModals real;
+    const auto shownWidth = [](const char* caption) {
+        int width = 0;
+        WhenModalOpens([&](QWidget& modal) {
+            width = modal.width();
+            dynamic_cast<QMessageBox&>(modal).reject();
+        });
+        Application->MessageBox("File Open Failue!!", caption, MB_OK);
+        return width;
+    };
+    const int forShortCaption = shownWidth("Corvane");
+    EXPECT_GE(forShortCaption, 160);
+    const QFontMetrics metrics(QApplication::font());
+    const char* longer = "Corvane: File Open";
+    EXPECT_GE(shownWidth(longer), forShortCaption + metrics.horizontalAdvance(longer) -
+                                      metrics.horizontalAdvance("Corvane"));
+}
+
 // A form made through the application object, counting its activations.
 class CountingForm : public TForm {
   public:
@@ -291,17 +320,43 @@ TEST_F(ApplicationRun, DestroyFormsDeletesWhatTheApplicationStillOwns) {
     EXPECT_EQ(Application->MainForm(), next) << "a new run has a new main window";
 }
 
-// The menu bar and the message boxes read the style's PNG pictures; no image format plugin is
-// loaded for them.
-TEST(ApplicationPlugins, NoImageFormatPluginIsLoaded) {
-    QMenuBar bar;
-    const QIcon warning = bar.style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    EXPECT_FALSE(warning.pixmap(32).isNull());
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        EXPECT_EQ(line.find("/imageformats/"), std::string::npos) << line;
-    }
+// Qt finds the plugins it loads after the start: an icon theme's SVG icons (the file dialogs'
+// folder icons among them) are drawn, not null.
+TEST(ApplicationPlugins, AnSvgIconIsDrawn) {
+    const TestFolder folder("svg-icon");
+    const auto path = folder / "folder.svg";
+    std::ofstream(path) << "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                           "<rect width='16' height='16' fill='#ff0000'/></svg>";
+    const QImage drawn = QIcon(QString::fromStdString(path.string())).pixmap(16).toImage();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.pixelColor(8, 8), QColor(255, 0, 0));
+}
+
+// A window with a menu bar, shown and painted, loads no image format plugin: the menu bar's
+// extension icon is read only when it shows. Run in a process of its own, which nothing else
+// has made read a picture file.
+TEST(ApplicationPlugins, AWindowWithAMenuBarLoadsNoImageFormatPlugin) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TForm form(nullptr);
+            auto* menu = new TMainMenu;
+            menu->Add(new TMenuItem("File"));
+            form.SetMenu(menu);
+            form.SetClientSize(400, 300);
+            form.Show();
+            form.grab();
+            std::ifstream maps("/proc/self/maps");
+            std::string line;
+            while (std::getline(maps, line)) {
+                if (line.find("/imageformats/") != std::string::npos) {
+                    std::fprintf(stderr, "loaded: %s\n", line.c_str());
+                    std::_Exit(1);
+                }
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Painting a large window starts at most one helper thread, whatever the number of cores.

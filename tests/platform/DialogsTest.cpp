@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 
 #include "Dialogs.h"
+#include "Forms.h"
 #include "RealModals.h"
 #include "TestFolder.h"
 #include "TestSeams.h"
@@ -135,6 +137,45 @@ TEST_F(RealFileDialogs, OpenLargeEnoughForEveryColumnWhole) {
     dialog.Execute();
     EXPECT_TRUE(cut.empty()) << cut.size() << " cut, first \"" << (cut.empty() ? "" : cut[0])
                              << "\"";
+}
+
+// A file dialog belongs to the window the operator works in, as a message box does: the main
+// window, or the modal form open on top; it stands in the middle of that window's frame.
+TEST_F(RealFileDialogs, BelongToTheWindowTheOperatorWorksIn) {
+    RealModals real;
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetClientSize(900, 600);
+    main->Show();
+    main->move(20, 30);
+    const auto ownerWhileOpen = [](QWidget*& owner, QPoint& offset) {
+        WhenModalOpens([&owner, &offset](QWidget& modal) {
+            owner = modal.parentWidget();
+            const QRect over =
+                owner != nullptr ? owner->frameGeometry() : modal.screen()->geometry();
+            offset = modal.frameGeometry().center() - over.center();
+            dynamic_cast<QFileDialog&>(modal).reject();
+        });
+    };
+    QWidget* owner = nullptr;
+    QPoint offset;
+    TOpenDialog open;
+    ownerWhileOpen(owner, offset);
+    open.Execute();
+    EXPECT_EQ(owner, static_cast<QWidget*>(main));
+    EXPECT_LE(offset.manhattanLength(), 2);
+
+    TForm form(nullptr);
+    form.SetClientSize(300, 200);
+    WhenModalOpens([&](QWidget&) {
+        ownerWhileOpen(owner, offset);
+        TSaveDialog save;
+        save.Execute();
+        form.Close();
+    });
+    form.ShowModal();
+    EXPECT_EQ(owner, static_cast<QWidget*>(&form));
+    Application->DestroyForms();
 }
 
 TEST_F(RealFileDialogs, CancelChoosesNothing) {

@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -198,6 +199,61 @@ TEST_F(FormsTest, CentredFormIsShownInTheMiddleOfItsScreen) {
     const QRect frame = dialog->frameGeometry();
     EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 2);
     EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 2);
+}
+
+// A modal form is a dialog window (the kind that a window system keeps above its owner) of the
+// window it opens over, in the middle of that window's frame and of its own size: the window of
+// its owner, else the main window; the modal form on top when it opens from inside one.
+TEST_F(FormsTest, AModalFormIsADialogWindowOfTheWindowItOpensOver) {
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetClientSize(600, 400);
+    main->Show();
+    main->move(30, 40);
+    TForm owner(nullptr);
+    owner.SetClientSize(500, 300);
+    owner.Show();
+    owner.move(400, 300);
+    struct Seen {
+        Qt::WindowType type = Qt::Widget;
+        QWindow* transient = nullptr;
+        QPoint offset;
+        QSize client;
+    };
+    const auto look = [](Seen& seen, QWidget& over) {
+        TestSeams::QueueModalAction([&seen, &over](TForm& form) {
+            seen = {form.windowType(), form.windowHandle()->transientParent(),
+                    form.frameGeometry().center() - over.frameGeometry().center(),
+                    form.Client()->size()};
+        });
+    };
+    const auto expectOf = [](const Seen& seen, QWidget& over) {
+        EXPECT_EQ(seen.type, Qt::Dialog);
+        EXPECT_EQ(seen.transient, over.windowHandle());
+        EXPECT_LE(seen.offset.manhattanLength(), 2);
+        EXPECT_EQ(seen.client, QSize(200, 120));
+    };
+
+    Seen ofOwner;
+    DialogForm owned(&owner);
+    look(ofOwner, owner);
+    owned.ShowModal();
+    expectOf(ofOwner, owner);
+
+    Seen ofMain;
+    look(ofMain, *main);
+    dialog->ShowModal();
+    expectOf(ofMain, *main);
+
+    Seen ofOuter;
+    DialogForm inner(nullptr);
+    TestSeams::QueueModalAction([&](TForm& outer) {
+        look(ofOuter, outer);
+        inner.ShowModal();
+    });
+    dialog->ShowModal();
+    expectOf(ofOuter, *dialog);
+    Application->DestroyForms();
 }
 
 TEST_F(FormsTest, OwnedFormIsAWindowOfItsOwnDestroyedWithItsOwner) {

@@ -16,7 +16,7 @@ namespace {
 
 // Runs the entry, tells on standard error which boxes it showed, and ends with its status.
 [[noreturn]] void RunAndExit(const std::function<void()>& createMainWindow) {
-    const int status = RunProgram(createMainWindow);
+    const int status = RunProgram({}, createMainWindow);
     for (const auto& box : TestSeams::MessageBoxes()) {
         std::fprintf(stderr, "shown: [%s]\n", box.Text.c_str());
     }
@@ -25,11 +25,18 @@ namespace {
     std::_Exit(status);
 }
 
+// Each run starts the test program anew: a child forked from it would inherit the Qt thread
+// pool's record of helper threads that only the parent has, and wait for them at its end.
+void RunInAFreshProcess() {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+}
+
 bool FailedStatus(int status) {
     return WIFEXITED(status) && WEXITSTATUS(status) != 0;
 }
 
 TEST(ProgramEntry, AFailedStartShowsTheErrorAndEndsWithAStatusOtherThanZero) {
+    RunInAFreshProcess();
     const struct {
         const char* name;
         std::function<void()> createMainWindow;
@@ -47,6 +54,7 @@ TEST(ProgramEntry, AFailedStartShowsTheErrorAndEndsWithAStatusOtherThanZero) {
 }
 
 TEST(ProgramEntry, ARunThatEndsWithTheMainWindowClosedEndsWithZero) {
+    RunInAFreshProcess();
     EXPECT_EXIT(RunAndExit([] {
                     TForm* main = nullptr;
                     Application->CreateForm(main);

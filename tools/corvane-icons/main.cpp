@@ -1,5 +1,6 @@
 // corvane-icons: draws the programs' menu icon, the station list's picture of two computers
-// joined by a cable, at the sizes the desktop's icon theme asks for.
+// joined by a cable, at the sizes the desktop's icon theme asks for: the same drawing, drawn the
+// same way, as the programs' windows show.
 //
 //   corvane-icons FILE.png SIZE    a square PNG of SIZE pixels
 //   corvane-icons FILE.svg         the same drawing as scalable vector graphics
@@ -14,27 +15,16 @@
 #include <cstdio>
 #include <optional>
 
+#include "DrawnIcon.h"
 #include "pictures/Pictures.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr int kDrawingPx = 32;  // the size that the picture's drawing code draws at
 constexpr int kMaxSizePx = 1024;
 
-void Draw(QPainter& painter, int sizePx) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(sizePx / static_cast<qreal>(kDrawingPx), sizePx / static_cast<qreal>(kDrawingPx));
-    DrawLinkedComputers(painter, false);
-}
-
 bool WritePng(QSaveFile& file, int sizePx) {
-    QImage image(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    Draw(painter, sizePx);
-    painter.end();
-    return image.save(&file, "PNG");
+    return DrawnImage(DrawProgramIcon, sizePx).save(&file, "PNG");
 }
 
 bool WriteSvg(QSaveFile& file) {
@@ -48,7 +38,7 @@ bool WriteSvg(QSaveFile& file) {
     if (!painter.begin(&svg)) {
         return false;
     }
-    Draw(painter, kDrawingPx);
+    PaintDrawing(painter, DrawProgramIcon, kDrawingPx);
     return painter.end();
 }
 

@@ -197,6 +197,10 @@ void DrawLinkedComputers(QPainter& painter, bool crossedOut) {
     }
 }
 
+void DrawProgramIcon(QPainter& painter) {
+    DrawLinkedComputers(painter, false);
+}
+
 // Drawn once for the whole program: every list and every control showing a picture share it.
 const std::vector<TPicture>& SharedPictureList() {
     static const std::vector<TPicture> pictures = [] {

@@ -14,6 +14,8 @@ void FillPictureList(TImageList& list);
 // Draws pictures 4 (`crossedOut` false) and 5 of the list into the 32 x 32 box at the painter's
 // origin; a painter scaled by size / 32 draws them at any size (the programs' menu icons).
 void DrawLinkedComputers(QPainter& painter, bool crossedOut);
+// The programs' icon, for their windows and their menu entries: picture 4, drawn in the same box.
+void DrawProgramIcon(QPainter& painter);
 
 enum class ToolGlyph { Connect, Disconnect, PortStatus, BoardStatus, OpenFile, SaveFile };
 
