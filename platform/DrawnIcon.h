@@ -7,7 +7,8 @@
 
 class QPainter;
 
-// The side of the square that a drawing paints into.
+// The side of the square that a drawing paints into, and of the pictures that the windows show
+// at the drawing's own size.
 constexpr int kDrawingPx = 32;
 // Paints a picture into the square of kDrawingPx at the painter's origin.
 using Drawing = void (*)(QPainter& painter);

@@ -1,7 +1,6 @@
 #include "TestDesktop.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <stdexcept>
 
 #include "ChildProcess.h"
+#include "Wait.h"
 #include "XWindows.h"
 
 namespace {
@@ -22,19 +22,13 @@ std::string ReadDisplay(int readEnd) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartLimitMs);
     char c = 0;
-    while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd pipe{readEnd, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&pipe, 1, static_cast<int>(left.count())) != 1 ||
-            ::read(readEnd, &c, 1) != 1) {
-            return {};
-        }
+    while (ReadableBefore(readEnd, deadline) && ::read(readEnd, &c, 1) == 1) {
         if (c == '\n') {
             return number;
         }
         number += c;
     }
+    return {};
 }
 
 }  // namespace

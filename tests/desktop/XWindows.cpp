@@ -1,12 +1,12 @@
 #include "XWindows.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+
+#include "Wait.h"
 
 namespace {
 
@@ -92,15 +92,11 @@ bool XWindows::WaitForWindowManager(std::chrono::milliseconds limit) {
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection_);
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    // Sleeps until the server reports a change of the root window's properties.
     while (Values(root_, "_NET_SUPPORTING_WM_CHECK").empty()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (!ReadableBefore(xcb_get_file_descriptor(connection_), deadline)) {
             return false;
         }
-        // Sleeps until the server reports a change of the root window's properties.
-        pollfd server{xcb_get_file_descriptor(connection_), POLLIN, 0};
-        ::poll(&server, 1, static_cast<int>(left.count()));
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
             std::free(event);
         }

@@ -22,6 +22,7 @@
 #include "FileSave.h"
 #include "FileSaveSeams.h"
 #include "PageTestFolder.h"
+#include "SaveHeldInChild.h"
 
 namespace {
 
@@ -301,28 +302,11 @@ TEST_F(FileSaveTest, ASaveLeavesTheTemporaryFileOfASaveThatStillRunsInAnotherPro
             continue;
         }
         WriteText(path, "old");
-        int ready[2];
-        int go[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(go), 0);
-        const pid_t other = ::fork();
-        if (other == 0) {
-            ::close(ready[0]);
-            ::close(go[1]);
+        SaveHeldInChild other(c.heldAt, [&] {
             FileSaveSeams::UseNamedTempFiles(c.named);
-            FileSaveSeams::OnStep([&](const char* step) {
-                if (std::strcmp(step, c.heldAt) == 0) {
-                    char byte = 'r';
-                    (void)!::write(ready[1], &byte, 1);
-                    (void)!::read(go[0], &byte, 1);
-                }
-            });
-            ::_exit(SaveWholeFile(path, "the other program's") ? 0 : 1);
-        }
-        ::close(ready[1]);
-        ::close(go[0]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+            return SaveWholeFile(path, "the other program's").Saved;
+        });
+        ASSERT_TRUE(other.Held());
         const std::set<std::string> running = OthersThan("corvane.conf");
         EXPECT_EQ(running.size(), 1u);
 
@@ -330,12 +314,7 @@ TEST_F(FileSaveTest, ASaveLeavesTheTemporaryFileOfASaveThatStillRunsInAnotherPro
         EXPECT_TRUE(saved);
         EXPECT_EQ(OthersThan("corvane.conf"), running);
 
-        ASSERT_EQ(::write(go[1], &byte, 1), 1);
-        int status = 0;
-        ASSERT_EQ(::waitpid(other, &status, 0), other);
-        ::close(ready[0]);
-        ::close(go[1]);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other save failed";
+        EXPECT_TRUE(other.Release()) << "the other save failed";
         EXPECT_EQ(ReadText(path), "the other program's");
         EXPECT_EQ(OthersThan("corvane.conf"), std::set<std::string>{});
     }

@@ -1,14 +1,13 @@
 #include "ChildOutput.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 
 #include "ScopedFd.h"
+#include "Wait.h"
 
 namespace {
 
@@ -25,20 +24,7 @@ void WriteAll(int fd, const std::string& text) {
 // Reads until the writer's end is closed; false when `limitMs` passed first.
 bool ReadToEnd(int fd, std::string& text, int limitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        pollfd wanted{fd, POLLIN, 0};
-        const int ready = ::poll(&wanted, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0) {
-            return false;
-        }
+    while (ReadableBefore(fd, deadline)) {
         char chunk[4096];
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n <= 0) {
@@ -46,6 +32,7 @@ bool ReadToEnd(int fd, std::string& text, int limitMs) {
         }
         text.append(chunk, static_cast<std::size_t>(n));
     }
+    return false;
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "Wait.h"
 
+#include <poll.h>
+
+#include <cerrno>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -30,4 +34,22 @@ bool WaitUntil(const std::function<bool()>& condition, int limitMs) {
 
 void DrainEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool ReadableBefore(int fd, std::chrono::steady_clock::time_point deadline) {
+    while (true) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd wanted{fd, POLLIN, 0};
+        const int ready = ::poll(&wanted, 1, static_cast<int>(left.count()));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+    }
 }

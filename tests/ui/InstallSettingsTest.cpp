@@ -19,6 +19,7 @@
 #include "FileSaveSeams.h"
 #include "InstallSettings.h"
 #include "PasswordFolder.h"
+#include "SaveHeldInChild.h"
 #include "Wait.h"
 
 extern char** environ;
@@ -233,27 +234,12 @@ TEST_F(InstallSettingsTest, ToolGivesTheFileToTheGroupNamedAndLaterKeepsThatGrou
 TEST_F(InstallSettingsTest, ToolRunsAtOnceTakeTurnsAndLoseNoKey) {
     const std::string path = SettingsPath();
     WriteText(path, "# installed\n");
-    int ready[2];
-    int go[2];
-    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
-    const pid_t first = ::fork();
-    if (first == 0) {
-        FileSaveSeams::OnStep([&](const char* step) {
-            char byte = 'r';
-            if (std::strcmp(step, "before write") == 0 && ::write(ready[1], &byte, 1) == 1) {
-                (void)!::read(go[0], &byte, 1);
-            }
-        });
+    SaveHeldInChild first("before write", [&] {
         std::string error;
-        ::_exit(InstallSettings::WriteValues(
-                    path, {{InstallSettings::kMasterPasswordKey, "$y$first"}}, error)
-                    ? 0
-                    : 1);
-    }
-    ASSERT_GT(first, 0);
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        return InstallSettings::WriteValues(
+            path, {{InstallSettings::kMasterPasswordKey, "$y$first"}}, error);
+    });
+    ASSERT_TRUE(first.Held());
 
     const pid_t second = StartTool({"--file", path, "--default-password", "ab12"}, "");
     ASSERT_GT(second, 0);
@@ -262,15 +248,11 @@ TEST_F(InstallSettingsTest, ToolRunsAtOnceTakeTurnsAndLoseNoKey) {
         secondCode = ExitCodeOf(second, WNOHANG);
         return secondCode >= 0 || WaitsForALock(second);
     })) << "the second run neither ended nor waited";
-    ASSERT_EQ(::write(go[1], &byte, 1), 1);
-    EXPECT_EQ(ExitCodeOf(first), 0);
+    EXPECT_TRUE(first.Release());
     if (secondCode < 0) {
         secondCode = ExitCodeOf(second);
     }
     EXPECT_EQ(secondCode, 0);
-    for (const int fd : {ready[0], ready[1], go[0], go[1]}) {
-        ::close(fd);
-    }
 
     const Settings settings = InstallSettings::LoadFrom(path);
     EXPECT_EQ(settings.MasterPasswordHash, "$y$first");

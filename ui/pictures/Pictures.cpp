@@ -10,11 +10,11 @@
 #include <QRadialGradient>
 #include <vector>
 
+#include "DrawnIcon.h"
 #include "Graphics.h"
 
 namespace {
 
-constexpr int kSizePx = 32;
 constexpr int kBandRows = 8;
 
 const QColor kLedGrey(150, 150, 150);
@@ -25,7 +25,7 @@ const QColor kLightBlueGround(190, 225, 255);
 const QColor kOutline(40, 40, 40);
 
 QImage BlankPicture() {
-    QImage image(kSizePx, kSizePx, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kDrawingPx, kDrawingPx, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
@@ -38,9 +38,9 @@ QImage Drawn(Draw&& draw) {
     QImage image = BlankPicture();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    for (int top = 0; top < kSizePx; top += kBandRows) {
+    for (int top = 0; top < kDrawingPx; top += kBandRows) {
         painter.save();
-        painter.setClipRect(QRect(0, top, kSizePx, kBandRows));
+        painter.setClipRect(QRect(0, top, kDrawingPx, kBandRows));
         draw(painter);
         painter.restore();
     }
@@ -62,7 +62,7 @@ void DrawLed(QPainter& painter, const QColor& colour) {
 QImage Led(const QColor& colour, bool onLightBlue) {
     return Drawn([&](QPainter& painter) {
         if (onLightBlue) {
-            painter.fillRect(QRect(0, 0, kSizePx, kSizePx), kLightBlueGround);
+            painter.fillRect(QRect(0, 0, kDrawingPx, kDrawingPx), kLightBlueGround);
         }
         DrawLed(painter, colour);
     });
