@@ -134,15 +134,18 @@ class DesktopWindows : public ::testing::Test {
         return *FormLanMain;
     }
 
-    // Shows the main window where the window manager has put it, then moves it.
+    // Shows the main window where the window manager has put it, then moves it there as the
+    // operator would, through the window manager: Qt places a window by its frame only once it
+    // has heard of the frame, which under load comes after the window manager has framed it.
     void ShowAndMove(TFormLanMain& main) {
         main.Show();
-        ASSERT_TRUE(WaitUntil([&] { return x.Managed(XWindows::Of(main)); }));
-        main.move(kMainWindowAt);
+        const xcb_window_t id = XWindows::Of(main);
+        ASSERT_TRUE(WaitUntil([&] { return x.Managed(id); }));
+        x.MoveFrame(id, kMainWindowAt);
         // Until the window manager has moved it and the program has heard of it.
         ASSERT_TRUE(WaitUntil([&] {
-            return (x.Frame(XWindows::Of(main)).topLeft() - kMainWindowAt).manhattanLength() <= 2 &&
-                   (main.pos() - kMainWindowAt).manhattanLength() <= 2;
+            return (x.Frame(id).topLeft() - kMainWindowAt).manhattanLength() <= 2 &&
+                   main.geometry() == x.Inside(id);
         })) << "the main window was not moved";
     }
 

@@ -55,10 +55,12 @@ class ProgramWindows : public ::testing::TestWithParam<Program> {
         ASSERT_GT(program_, 0);
     }
 
-    // The program's windows titled `title` that the window manager has taken.
+    // The program's windows titled `title` that the window manager has taken. The limit only
+    // guards a hang: a sanitized program starts slowly on a loaded machine.
     xcb_window_t WaitForWindow(const std::string& title) {
+        constexpr int kStartLimitMs = 30000;
         xcb_window_t found = XCB_WINDOW_NONE;
-        WaitUntil([&] {
+        const auto shown = [&] {
             for (const xcb_window_t window : x.WindowsOf(program_)) {
                 if (x.Name(window) == title && x.Managed(window)) {
                     found = window;
@@ -66,7 +68,8 @@ class ProgramWindows : public ::testing::TestWithParam<Program> {
                 }
             }
             return false;
-        });
+        };
+        WaitUntil(shown, kStartLimitMs);
         return found;
     }
 

@@ -124,6 +124,37 @@ QRect XWindows::Frame(xcb_window_t window) {
     return {geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border};
 }
 
+QRect XWindows::Inside(xcb_window_t window) {
+    const ReplyPtr<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    const ReplyPtr<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+    if (geometry == nullptr || origin == nullptr) {
+        return {};
+    }
+    return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+}
+
+// _NET_MOVERESIZE_WINDOW with north-west gravity places the frame's outer corner; the source
+// "pager" marks the move as the user's, which a window manager carries out as asked.
+void XWindows::MoveFrame(xcb_window_t window, QPoint topLeft) {
+    constexpr std::uint32_t kNorthWestGravity = 1;
+    constexpr std::uint32_t kXAndY = (1u << 8) | (1u << 9);
+    constexpr std::uint32_t kFromUser = 2u << 12;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = Atom("_NET_MOVERESIZE_WINDOW");
+    message.data.data32[0] = kNorthWestGravity | kXAndY | kFromUser;
+    message.data.data32[1] = static_cast<std::uint32_t>(topLeft.x());
+    message.data.data32[2] = static_cast<std::uint32_t>(topLeft.y());
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+}
+
 bool XWindows::Managed(xcb_window_t window) {
     const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, window), nullptr));

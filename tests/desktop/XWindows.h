@@ -41,6 +41,10 @@ class XWindows {
     bool Managed(xcb_window_t window);
     // The frame around the window, on the root window; an empty rectangle when there is none.
     QRect Frame(xcb_window_t window);
+    // The window itself, without its frame, on the root window.
+    QRect Inside(xcb_window_t window);
+    // Asks the window manager to move the window's frame to `topLeft`, as a user dragging it.
+    void MoveFrame(xcb_window_t window, QPoint topLeft);
 
     std::optional<xcb_window_t> TransientFor(xcb_window_t window);
     // _NET_WM_WINDOW_TYPE, as atom names, most wanted first.
