@@ -1,7 +1,6 @@
-// Seams of whole-file saves and of the folder locks around them that only tests use: to stop a
-// save part way as a kill would, to take the ways a file system without unnamed files, or
-// without their links, takes, and to wait for a lock without the real clock. The programs
-// never call these: without them a save runs through unobserved.
+// Seams of whole-file saves that only tests use: to stop a save part way as a kill would, and to
+// take the ways a file system without unnamed files, or without their links, takes. The
+// programs never call these: without them a save runs through unobserved.
 #pragma once
 
 #include <functional>
@@ -26,10 +25,5 @@ enum class UnnamedFileCall {
 // From now on `call` fails with `error` for every save, as a file system or kernel would
 // answer; 0 lets it run again.
 void FailUnnamedFiles(UnnamedFileCall call, int error);
-
-// A folder lock that waits a bounded time pauses between its tries; `pause` is then called
-// with each pause's length in milliseconds in place of the process sleeping for it. An empty
-// hook makes the pauses real again.
-void OnLockPause(std::function<void(unsigned ms)> pause);
 
 }  // namespace FileSaveSeams

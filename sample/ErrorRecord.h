@@ -1,8 +1,9 @@
 // The sample build's error record file ErrorRec.err, kept by its error-log routines
 // ErrorRecordStart and ErrorRecordAppend. What the file holds, run after run: a block that begins
 // with a line end, the start time of the run, a line end and an empty line, followed by every text
-// logged in that run, run together on one line. Programs in one folder take turns at the file;
-// one that waits for its turn waits at most a second, then goes on as alone.
+// logged in that run, run together on one line. Programs in one folder append to the file at
+// once without a lock and without waiting for each other: each text reaches it whole, or not at
+// all.
 #pragma once
 
 #include <ctime>

@@ -131,8 +131,8 @@ dpkg_in_root() {
 # dpkg installs, removes and purges the package in a root folder of its own (the maintainer
 # scripts run with DPKG_ROOT set to it): the first install makes the settings file's folder
 # and no file, which the administrator's tool can then write; a removal keeps the file, a
-# purge removes it and the temporary files of its saves, and the folder once nothing else is
-# in it: the administrator's own copy of the file stays.
+# purge removes it, the tool's lock file and the temporary files of its saves, and the folder
+# once nothing else is in it: the administrator's own copy of the file stays.
 check_package_lifecycle() {
     local root=$work/root settings=$work/root/etc/corvane/corvane.conf
     mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
@@ -142,6 +142,8 @@ check_package_lifecycle() {
     [ ! -e "$settings" ] || fail "the first install wrote a settings file"
     "$root/usr/sbin/corvane-settings" --file "$settings" --default-password abcd ||
         fail "corvane-settings cannot write into the installed /etc/corvane"
+    [ "$(stat -c %a "$root/etc/corvane/.corvane.conf.lock")" = 600 ] ||
+        fail "corvane-settings left no lock file of mode 0600 beside the settings"
     dpkg_in_root --remove corvane
     [ ! -e "$root/usr/bin/Corvane" ] || fail "a removal left Corvane"
     [ -f "$settings" ] || fail "a removal lost the settings file"
@@ -151,6 +153,8 @@ check_package_lifecycle() {
     [ ! -e "$root/etc/corvane" ] || fail "a purge left /etc/corvane:"$'\n'"$(ls -A "$root/etc/corvane")"
 
     dpkg_in_root --install "$deb"
+    "$root/usr/sbin/corvane-settings" --file "$settings" --default-password abcd ||
+        fail "corvane-settings cannot write into the installed /etc/corvane again"
     echo "the administrator's copy" > "$root/etc/corvane/.corvane.conf.backup"
     echo "a copy of the settings" > "$root/etc/corvane/.corvane.conf.corvane-save-Zq81kP"
     dpkg_in_root --purge corvane

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "FileSave.h"
-#include "FolderLock.h"
+#include "LockFile.h"
 
 #ifndef CORVANE_SETTINGS_FILE
 #error "CORVANE_SETTINGS_FILE must name the installation's settings file"
@@ -107,6 +107,11 @@ void SetLine(std::vector<AnsiString>& lines, const AnsiString& key, const AnsiSt
 
 }  // namespace
 
+AnsiString LockFilePath(const AnsiString& path) {
+    const std::filesystem::path file(path);
+    return (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
+}
+
 AnsiString FilePath() {
     return chosenFile;
 }
@@ -175,7 +180,11 @@ bool WriteValues(const AnsiString& path, const Values& values, AnsiString& error
     }
     // From the read to the write: another run that read the file meanwhile would write it back
     // without this run's keys.
-    const FolderLock lock(folder.empty() ? AnsiString(".") : folder.string());
+    const LockFile lock(LockFilePath(path));
+    if (!lock.Held()) {
+        error = lock.Reason();
+        return false;
+    }
     std::vector<AnsiString> lines;
     if (!ReadLines(path, lines, error)) {
         return false;

@@ -50,13 +50,19 @@ AnsiString HashPassword(const AnsiString& password);
 // only: the group of the operators who run the program.
 inline constexpr mode_t kSettingsFileMode = 0640;
 
+// The lock file of the settings file at `path`, beside it: "." + its name + ".lock", as
+// /etc/corvane/.corvane.conf.lock (the package's purge removes it by that name).
+AnsiString LockFilePath(const AnsiString& path);
+
 using Values = std::vector<std::pair<AnsiString, AnsiString>>;
 // Sets each key to its value in the file at `path`, keeping its other lines, and creates the
 // file (and its folder) when missing. The file is replaced as a whole, so a reader never sees
 // half of it; it is left with mode 0640 and the group `group`, or without one the group it had
-// (a new file: the process's). The read, the change and the write hold the lock on the file's
-// folder (FolderLock, waited for as long as another run holds it), so that two runs at once lose
-// neither's keys. On failure returns false with the reason in `error`, and the file is as it was.
+// (a new file: the process's). The read, the change and the write hold the lock of the file's
+// lock file (LockFilePath; waited for as long as another run holds it), so that two runs at once
+// lose neither's keys; only the user who writes the file can hold that lock. A lock file that
+// others could open is refused. On failure returns false with the reason in `error`, and the file
+// is as it was.
 bool WriteValues(const AnsiString& path, const Values& values, AnsiString& error,
                  std::optional<gid_t> group = std::nullopt);
 

@@ -1,7 +1,9 @@
 // The error record file ErrorRec.err in the current folder: the block of a run (a line end,
 // the start time, a line end, an empty line, then the texts run together), the emptying of a
-// grown file at start, texts that cannot be written, and programs that take turns at the file.
+// grown file at start, texts that cannot be written, and programs that append to the file at
+// once.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,17 +12,15 @@
 #include <cctype>
 #include <ctime>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "BuildRows.h"
-#include "ChildOutput.h"
 #include "ErrorRecord.h"
 #include "FailingWrites.h"
-#include "FileSaveSeams.h"
 #include "PageTestFolder.h"
 #include "ProtocolDoubles.h"
+#include "Wait.h"
 
 namespace {
 
@@ -155,119 +155,186 @@ TEST_F(ErrorRecordTest, ARecordThatIsAPipeIsLeftAlone) {
     EXPECT_TRUE(std::filesystem::is_fifo(PathOf(kErrorRecordFile)));
 }
 
-// A write that fails on the way (a full disk) leaves the record as it was, without half a text
-// at its end and without a temporary file; the header still goes with the next text.
+// A write that fails (a full disk, a spent quota), also part way, leaves the record as it was,
+// without half a text or half a header at its end and without a temporary file; the header
+// still goes with the next text.
 TEST_F(ErrorRecordTest, AFailingWriteLeavesTheRecordWholeAndTheHeaderWaits) {
     const std::string old = "\r\nThu Jun 10 14:05:09 2010\r\n\r\nError: an older run";
-    WriteText(PathOf(kErrorRecordFile), old);
-    ErrorLogStart();
-    {
-        FailingWrites failing;
-        ASSERT_TRUE(failing.Active());
-        ErrorLog("lost");
-    }
-    EXPECT_EQ(Record(), old);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
-                            std::filesystem::directory_iterator()),
-              1);
+    const struct {
+        const char* Name;
+        std::size_t BytesThatFit;
+    } cases[] = {{"nothing fits", 0},
+                 {"part of the header fits", 5},
+                 {"the header and part of the text fit", kHeaderBytes + 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteText(PathOf(kErrorRecordFile), old);
+        ErrorLogStart();
+        {
+            FailingWrites failing(old.size() + c.BytesThatFit);
+            ASSERT_TRUE(failing.Active());
+            ErrorLog("Error: lost");
+        }
+        EXPECT_EQ(Record(), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                                std::filesystem::directory_iterator()),
+                  1);
 
-    ErrorLog("kept");
-    const std::string record = Record();
-    EXPECT_EQ(record.substr(0, old.size()), old);
-    ExpectHeaderAt(record, old.size());
-    EXPECT_EQ(record.substr(old.size() + kHeaderBytes), "kept");
+        ErrorLog("kept");
+        const std::string record = Record();
+        EXPECT_EQ(record.substr(0, old.size()), old);
+        ExpectHeaderAt(record, old.size());
+        EXPECT_EQ(record.substr(old.size() + kHeaderBytes), "kept");
+    }
 }
 
-// Two programs in one folder, each appending its texts while the other does: every text of
-// both reaches the file once, after its program's header, and nothing else does.
-TEST_F(ErrorRecordTest, TwoProgramsAppendingAtOnceLoseNoText) {
-    constexpr int kTextsEach = 150;
-    const std::string programs[] = {"A", "B"};
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
-    std::vector<pid_t> children;
-    for (const std::string& program : programs) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(go[1]);
-            ErrorLogStart();
-            char byte = 0;
-            (void)!::read(go[0], &byte, 1);  // both start when the test closes the pipe
-            for (int i = 0; i < kTextsEach; ++i) {
-                ErrorLog(("Error: " + program + std::to_string(i) + ";").c_str());
+// Another process that holds the lock of the record's folder, as anyone who may read the folder
+// can take it, until the object goes: it waits meanwhile, or is frozen (SIGSTOP) holding it.
+class FolderLockHolder {
+  public:
+    enum class Kind { None, Exclusive, Shared, Frozen };
+
+    explicit FolderLockHolder(Kind kind) {
+        int ready[2];
+        if (kind == Kind::None || ::pipe(ready) != 0) {
+            return;
+        }
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            const int folder = ::open(".", O_RDONLY | O_DIRECTORY);
+            const bool locked = ::flock(folder, kind == Kind::Shared ? LOCK_SH : LOCK_EX) == 0;
+            (void)!::write(ready[1], locked ? "l" : "-", 1);
+            if (kind == Kind::Frozen) {
+                ::raise(SIGSTOP);
             }
+            ::pause();
             ::_exit(0);
         }
-        ASSERT_GT(child, 0);
-        children.push_back(child);
-    }
-    ::close(go[0]);
-    ::close(go[1]);
-    for (const pid_t child : children) {
+        ::close(ready[1]);
+        char byte = 0;
+        locked_ = child_ > 0 && ::read(ready[0], &byte, 1) == 1 && byte == 'l';
+        ::close(ready[0]);
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-
-    const std::string record = Record();
-    std::size_t textBytes = 0;
-    for (const std::string& program : programs) {
-        std::size_t last = 0;
-        for (int i = 0; i < kTextsEach; ++i) {
-            SCOPED_TRACE(program + std::to_string(i));
-            const std::string text = "Error: " + program + std::to_string(i) + ";";
-            const std::size_t at = record.find(text);
-            ASSERT_NE(at, std::string::npos) << "lost";
-            EXPECT_EQ(record.find(text, at + 1), std::string::npos) << "twice";
-            EXPECT_GE(at, last) << "out of order";
-            last = at;
-            textBytes += text.size();
+        if (locked_ && kind == Kind::Frozen) {
+            locked_ = ::waitpid(child_, &status, WUNTRACED) == child_ && WIFSTOPPED(status);
         }
     }
-    EXPECT_EQ(record.size(), 2 * kHeaderBytes + textBytes);
+    ~FolderLockHolder() {
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+    }
+    FolderLockHolder(const FolderLockHolder&) = delete;
+    FolderLockHolder& operator=(const FolderLockHolder&) = delete;
+
+    // Whether the lock is held as asked (always so where none is asked for).
+    bool Holds() const { return child_ < 0 || locked_; }
+
+  private:
+    pid_t child_ = -1;
+    bool locked_ = false;
+};
+
+// Four programs in one folder, each starting its run and then appending its texts while the
+// others do, whatever another process does with the folder's lock: the old record that grew past
+// the limit is gone for good, every text of every program reaches the file once and whole, the
+// first right after its program's header, and nothing else does; none of them waits for the
+// lock.
+TEST_F(ErrorRecordTest, ProgramsAppendingAtOnceLoseNoTextWhateverAnotherDoesWithTheLock) {
+    using Kind = FolderLockHolder::Kind;
+    constexpr int kTextsEach = 100;
+    const std::string programs[] = {"A", "B", "C", "D"};
+    const struct {
+        const char* Name;
+        Kind Holder;
+    } cases[] = {{"no other process", Kind::None},
+                 {"another holds the folder lock", Kind::Exclusive},
+                 {"another holds it shared", Kind::Shared},
+                 {"another is frozen holding it", Kind::Frozen}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteText(PathOf(kErrorRecordFile), std::string(4001, 'x'));
+        const FolderLockHolder holder(c.Holder);
+        ASSERT_TRUE(holder.Holds());
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> children;
+        for (const std::string& program : programs) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(go[1]);
+                ErrorLogStart();
+                char byte = 0;
+                (void)!::read(go[0], &byte, 1);  // all go on when the test closes the pipe
+                for (int i = 0; i < kTextsEach; ++i) {
+                    ErrorLog(("Error: " + program + std::to_string(i) + ";").c_str());
+                }
+                ::_exit(0);
+            }
+            ASSERT_GT(child, 0);
+            children.push_back(child);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        std::size_t ended = 0;
+        const auto allEnded = [&] {
+            int status = 0;
+            while (ended < children.size() &&
+                   ::waitpid(children[ended], &status, WNOHANG) == children[ended]) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                ++ended;
+            }
+            return ended == children.size();
+        };
+        EXPECT_TRUE(WaitUntil(allEnded)) << "the programs waited for the lock";
+        for (std::size_t i = ended; i < children.size(); ++i) {
+            ::kill(children[i], SIGKILL);
+            ::waitpid(children[i], nullptr, 0);
+        }
+
+        const std::string record = Record();
+        std::size_t textBytes = 0;
+        for (const std::string& program : programs) {
+            std::size_t last = 0;
+            for (int i = 0; i < kTextsEach; ++i) {
+                SCOPED_TRACE(program + std::to_string(i));
+                const std::string text = "Error: " + program + std::to_string(i) + ";";
+                const std::size_t at = record.find(text);
+                ASSERT_NE(at, std::string::npos) << "lost";
+                EXPECT_EQ(record.find(text, at + 1), std::string::npos) << "twice";
+                EXPECT_GE(at, last) << "out of order";
+                if (i == 0) {
+                    ASSERT_GE(at, kHeaderBytes);
+                    ExpectHeaderAt(record, at - kHeaderBytes);
+                }
+                last = at;
+                textBytes += text.size();
+            }
+        }
+        EXPECT_EQ(record.size(), std::size(programs) * kHeaderBytes + textBytes);
+    }
 }
 
-// The record is kept on the GUI thread: another process that holds the folder's lock holds the
-// start and each text for a second at most, after which they go on as alone; a lock given up
-// meanwhile ends the wait. The pauses of the wait take no real time here.
-TEST_F(ErrorRecordTest, AHeldFolderLockHoldsStartAndTextASecondAtMost) {
-    const struct {
-        const char* name;
-        unsigned releasedAfterMs;  // 0: never
-        const char* waited;
-    } cases[] = {
-        {"held throughout", 0, "start 1000 ms, text 1000 ms"},
-        {"given up after 300 ms", 300, "start 300 ms, text 0 ms"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<std::string> waited = OutputOfChild([&] {
-            // Another open of the folder stands for another process: flock tells the two apart
-            // the same way.
-            int other = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (::flock(other, LOCK_EX | LOCK_NB) != 0) {
-                return std::string("the test could not lock the folder");
-            }
-            unsigned paused = 0;
-            FileSaveSeams::OnLockPause([&](unsigned ms) {
-                paused += ms;
-                if (paused == c.releasedAfterMs) {
-                    ::close(other);
-                }
-            });
-            ErrorLogStart();
-            const unsigned atStart = paused;
-            ErrorLog("Error: StationLED(), nStation= 9");
-            return "start " + std::to_string(atStart) + " ms, text " +
-                   std::to_string(paused - atStart) + " ms";
-        });
-        ASSERT_TRUE(waited) << "the record waited for the lock without a limit";
-        EXPECT_EQ(*waited, c.waited);
-        const std::string record = Record();
-        ExpectHeaderAt(record, 0);
-        EXPECT_EQ(record.substr(kHeaderBytes), "Error: StationLED(), nStation= 9");
-        std::filesystem::remove(PathOf(kErrorRecordFile));
-    }
+// A program that has opened the record to append, and is held up before its write (frozen, say),
+// while another program's start empties the grown file and logs: its text still reaches the
+// file, after the other's, and the old content stays gone.
+TEST_F(ErrorRecordTest, AnAppendUnderWayWhileTheStartEmptiesTheFileKeepsItsText) {
+    WriteText(PathOf(kErrorRecordFile), std::string(4001, 'x'));
+    const int underWay = ::open(PathOf(kErrorRecordFile).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(underWay, 0);
+
+    ErrorLogStart();
+    EXPECT_EQ(Record(), "");
+    ErrorLog("Error: StationLED(), nStation= 9");
+    const std::string late = "Error: SystemPowerLED() Mode=7";
+    EXPECT_EQ(::write(underWay, late.data(), late.size()), static_cast<ssize_t>(late.size()));
+    ::close(underWay);
+
+    const std::string record = Record();
+    ExpectHeaderAt(record, 0);
+    EXPECT_EQ(record.substr(kHeaderBytes), "Error: StationLED(), nStation= 9" + late);
 }
 
 TEST(ErrorRecordTimeLine, IsEnglishWithTheDayInTwoDigits) {

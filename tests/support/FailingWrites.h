@@ -1,7 +1,9 @@
-// Real failing writes for the time of one scope: the process's file size limit is 0, so every
-// write into a file fails with EFBIG as on a full disk or a spent quota (the signal that such
-// a write raises is ignored meanwhile). Opening, creating, renaming and removing files still
-// work. Keep the scope to the save under test: a test's own writes into files fail too.
+// Real failing writes for the time of one scope: the process's file size limit is `fitBytes`
+// (0 unless given), so every write into a file beyond that size fails with EFBIG as on a full
+// disk or a spent quota, and one that crosses it is cut short there (the signal that such a
+// write raises is ignored meanwhile). Opening, creating, renaming, cutting back and removing
+// files still work. Keep the scope to the save under test: a test's own writes into files fail
+// too.
 #pragma once
 
 #include <sys/resource.h>
@@ -10,12 +12,12 @@
 
 class FailingWrites {
   public:
-    FailingWrites() {
+    explicit FailingWrites(rlim_t fitBytes = 0) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
         savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = saved_;
-        none.rlim_cur = 0;
-        active_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+        rlimit limited = saved_;
+        limited.rlim_cur = fitBytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
     }
     ~FailingWrites() {
         ::setrlimit(RLIMIT_FSIZE, &saved_);

@@ -16,6 +16,7 @@
 #include "FailingWrites.h"
 #include "InstallSettings.h"
 #include "LanMain.h"
+#include "LockFile.h"
 #include "PasswordChg.h"
 #include "PasswordFolder.h"
 #include "Syslogin.h"
@@ -199,6 +200,8 @@ std::vector<Writer> FileWritersTest::Writers(const std::string& folder) {
          "cannot write " + folder + "/corvane.conf: File too large",
          InstallSettings::kSettingsFileMode,
          [](FileWritersTest& t) -> Save {
+             // The lock file beside the settings, which the run that wrote them left in place.
+             const LockFile earlierRun(InstallSettings::LockFilePath(t.SettingsPath()));
              return [&t] {
                  std::string error;
                  InstallSettings::WriteValues(

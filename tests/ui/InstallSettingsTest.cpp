@@ -2,14 +2,19 @@
 // installer's tool writes it.
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -258,6 +263,179 @@ TEST_F(InstallSettingsTest, ToolRunsAtOnceTakeTurnsAndLoseNoKey) {
     EXPECT_EQ(settings.MasterPasswordHash, "$y$first");
     EXPECT_EQ(settings.DefaultPassword, "ab12");
     EXPECT_EQ(ReadText(path).rfind("# installed\n", 0), 0u);
+}
+
+// The lock that runs of the tool take turns at is a file beside the settings that only its
+// owner can open: made with mode 0600 whatever the umask, and kept, the same file, for the
+// runs after.
+TEST_F(InstallSettingsTest, WritingMakesALockFileThatOnlyItsOwnerCanOpen) {
+    const std::string lockPath = PathOf(".corvane.conf.lock");
+    const mode_t savedUmask = ::umask(0);
+    std::string error;
+    const bool written =
+        InstallSettings::WriteValues(SettingsPath(), {{"default_password", "ab12"}}, error);
+    ::umask(savedUmask);
+    ASSERT_TRUE(written) << error;
+    struct stat first {};
+    ASSERT_EQ(::lstat(lockPath.c_str(), &first), 0);
+    EXPECT_TRUE(S_ISREG(first.st_mode));
+    EXPECT_EQ(first.st_mode & 07777, 0600u);
+    EXPECT_EQ(first.st_uid, ::geteuid());
+    EXPECT_EQ(first.st_size, 0);
+
+    ASSERT_EQ(RunTool({"--file", SettingsPath(), "--default-password", "cd34"}, ""), 0);
+    struct stat later {};
+    ASSERT_EQ(::lstat(lockPath.c_str(), &later), 0);
+    EXPECT_EQ(later.st_ino, first.st_ino);
+    EXPECT_EQ(InstallSettings::LoadFrom(SettingsPath()).DefaultPassword, "cd34");
+}
+
+// Whatever has the lock file's name and might be opened by someone else (or is no file to
+// lock) is refused, with the reason, by the writing code and by the tool: the settings stay as
+// they were, and nothing is made through a link.
+TEST_F(InstallSettingsTest, ALockFileThatOthersMightHoldIsRefused) {
+    const std::string lockPath = PathOf(".corvane.conf.lock");
+    const std::string own = PathOf("own-file");
+    const auto ownFile = [&](mode_t mode) {
+        WriteText(lockPath, "");
+        return ::chmod(lockPath.c_str(), mode) == 0;
+    };
+    const struct {
+        const char* Name;
+        std::function<bool()> Plant;
+        const char* Reason;
+        bool NeedsRoot;
+    } cases[] = {
+        {"a link to a file of the user's",
+         [&] {
+             return ownFile(0600) && ::rename(lockPath.c_str(), own.c_str()) == 0 &&
+                    ::symlink(own.c_str(), lockPath.c_str()) == 0;
+         },
+         "Too many levels of symbolic links", false},
+        {"a dangling link", [&] { return ::symlink(own.c_str(), lockPath.c_str()) == 0; },
+         "Too many levels of symbolic links", false},
+        {"a file with a second name",
+         [&] { return ownFile(0600) && ::link(lockPath.c_str(), own.c_str()) == 0; },
+         "has more than one name", false},
+        {"a file open to the group", [&] { return ownFile(0640); }, "may be opened by others",
+         false},
+        {"a file open to others", [&] { return ownFile(0604); }, "may be opened by others", false},
+        {"a pipe", [&] { return ::mkfifo(lockPath.c_str(), 0600) == 0; }, "is not a regular file",
+         false},
+        {"a folder", [&] { return ::mkdir(lockPath.c_str(), 0700) == 0; }, "Is a directory", false},
+        {"another user's file",
+         [&] { return ownFile(0600) && ::chown(lockPath.c_str(), 65534, 65534) == 0; },
+         "belongs to another user", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.NeedsRoot && ::geteuid() != 0) {
+            std::cerr << "skipped, as it needs root to give a file away: " << c.Name << "\n";
+            continue;
+        }
+        WriteText(SettingsPath(), "default_password = ab12\n");
+        ASSERT_TRUE(c.Plant());
+        const bool ownBefore = std::filesystem::exists(own);
+        std::string error;
+        EXPECT_FALSE(
+            InstallSettings::WriteValues(SettingsPath(), {{"default_password", "cd34"}}, error));
+        EXPECT_NE(error.find(lockPath), std::string::npos) << error;
+        EXPECT_NE(error.find(c.Reason), std::string::npos) << error;
+        EXPECT_EQ(RunTool({"--file", SettingsPath(), "--default-password", "wxyz"}, ""), 1);
+        EXPECT_EQ(ReadText(SettingsPath()), "default_password = ab12\n");
+        EXPECT_EQ(std::filesystem::exists(own), ownBefore) << "a file was made through the link";
+        std::filesystem::remove_all(lockPath);
+        std::filesystem::remove(own);
+    }
+}
+
+// A process of another user that holds a lock of its own kind on a folder: it opened the folder
+// as any reader may, then tried the settings' lock file there (and locks that as well where it
+// can open it). It keeps its locks until the object goes.
+class AnotherUsersLock {
+  public:
+    static constexpr uid_t kUser = 65534;
+
+    AnotherUsersLock(const std::string& folder, int how) {
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0) {
+            return;
+        }
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(report[0]);
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            std::string said = "cannot become another user";
+            if (::setgroups(0, nullptr) == 0 && ::setgid(kUser) == 0 && ::setuid(kUser) == 0) {
+                said = ::flock(fd, how) == 0 ? "folder locked" : "folder not locked";
+                const int lockFile = ::openat(fd, ".corvane.conf.lock", O_RDONLY | O_NONBLOCK);
+                said += ", lock file ";
+                said += lockFile >= 0 && ::flock(lockFile, how) == 0 ? "locked"
+                        : lockFile >= 0                              ? "opened"
+                                                                     : std::strerror(errno);
+            }
+            (void)!::write(report[1], said.data(), said.size());
+            ::close(report[1]);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        char text[200] = {};
+        const ssize_t n = child_ > 0 ? ::read(report[0], text, sizeof text - 1) : -1;
+        said_ = n > 0 ? std::string(text, static_cast<std::size_t>(n)) : "no report";
+        ::close(report[0]);
+    }
+    ~AnotherUsersLock() {
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+    }
+    AnotherUsersLock(const AnotherUsersLock&) = delete;
+    AnotherUsersLock& operator=(const AnotherUsersLock&) = delete;
+
+    const std::string& Said() const { return said_; }
+
+  private:
+    pid_t child_ = -1;
+    std::string said_;
+};
+
+// Anyone who may read the settings' folder (0755, as the package makes it) can lock the folder,
+// exclusively or shared, but not the lock file, which only its owner can open: the tool's run
+// goes on at once whatever they hold.
+TEST_F(InstallSettingsTest, AnotherUsersLockHoldsNoRunOfTheTool) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root: another user's lock is taken by a child that becomes user "
+                     << AnotherUsersLock::kUser;
+    }
+    const std::string folder = PathOf("etc");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/corvane.conf";
+    ASSERT_EQ(RunTool({"--file", path, "--default-password", "ab12"}, ""), 0);
+    const struct {
+        const char* Name;
+        int How;
+        const char* Password;
+    } cases[] = {{"exclusive", LOCK_EX, "cd34"}, {"shared", LOCK_SH, "ef56"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const AnotherUsersLock other(folder, c.How);
+        EXPECT_EQ(other.Said(), "folder locked, lock file Permission denied");
+        const pid_t run = StartTool({"--file", path, "--default-password", c.Password}, "");
+        ASSERT_GT(run, 0);
+        int code = -1;
+        EXPECT_TRUE(WaitUntil([&] {
+            code = ExitCodeOf(run, WNOHANG);
+            return code >= 0;
+        })) << "the run waits for another user's lock";
+        if (code < 0) {
+            ::kill(run, SIGKILL);
+            ExitCodeOf(run);
+        }
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(InstallSettings::LoadFrom(path).DefaultPassword, c.Password);
+    }
 }
 
 TEST_F(InstallSettingsTest, ToolRefusesBadInputAndLeavesTheFile) {

@@ -9,7 +9,9 @@
 // an empty entry stores an empty setting, which accepts no master password. The file is left
 // with mode 0640: its owner writes it, and the group NAME (without --group: the group the file
 // already has) reads it, which is how the operators' accounts get to read it. Runs at once take
-// turns at the file, each waiting for the one before (InstallSettings::WriteValues).
+// turns at the file, each waiting for the one before, through a lock file beside it that only
+// the file's owner can open (InstallSettings::WriteValues): nobody else can make a run wait. A
+// lock file that others might open is refused, with the reason and exit status 1.
 #include <grp.h>
 #include <termios.h>
 #include <unistd.h>

@@ -32,8 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-freefont-ttf, fonts-arphic-uming")
 
 # The settings file is the administrator's (README, "Installation settings"): the package ships
 # none, so no built-in password. postinst makes only its folder, which corvane-settings needs;
-# a purge removes the file, the temporary files that killed saves of it left (their name holds
-# the saves' mark, CORVANE_SAVE_TEMP_MARK), and the folder once it is empty.
+# a purge removes the file, corvane-settings' lock file beside it, the temporary files that
+# killed saves of it left (their name holds the saves' mark, CORVANE_SAVE_TEMP_MARK), and the
+# folder once it is empty.
 get_filename_component(settings_folder "${CORVANE_SETTINGS_FILE}" DIRECTORY)
 # Escaped for the single quotes around them in the maintainer scripts, whatever the path holds.
 string(REPLACE "'" "'\\''" SETTINGS_FILE_QUOTED "${CORVANE_SETTINGS_FILE}")
