@@ -1,5 +1,6 @@
 // Check boxes and radio groups.
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -10,6 +11,62 @@ namespace {
 
 constexpr int kItemSpacing = 0;
 constexpr int kMargin = 2;
+
+// Tab stops once in a group, at its checked item or at the first when none is checked; the
+// other items take the focus from a click or an arrow key only.
+void KeepTabStopAtChecked(const QButtonGroup& group) {
+    const QList<QAbstractButton*> items = group.buttons();
+    const QAbstractButton* stop = group.checkedButton();
+    if (stop == nullptr && !items.isEmpty()) {
+        stop = items.front();
+    }
+    for (QAbstractButton* item : items) {
+        item->setFocusPolicy(item == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+// Up and Left step to the previous item, Down and Right to the next; 0 for other keys.
+int ArrowStep(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            return -1;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+// An item of a radio group. The arrow keys move the focus to the next or previous item, round
+// from the last to the first, and check it, whether or not an item was checked before.
+class GroupItem : public QRadioButton {
+  public:
+    using QRadioButton::QRadioButton;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        // Qt's own handling hands the tab stop to whichever item took the focus.
+        QRadioButton::focusInEvent(event);
+        if (const QButtonGroup* items = group()) {
+            KeepTabStopAtChecked(*items);
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        const int step = ArrowStep(event->key());
+        const QButtonGroup* items = group();
+        if (step == 0 || items == nullptr) {
+            QRadioButton::keyPressEvent(event);
+            return;
+        }
+        const auto count = static_cast<int>(items->buttons().size());
+        QAbstractButton* next = items->button((items->id(this) + step + count) % count);
+        next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        next->click();
+    }
+};
 
 }  // namespace
 
@@ -42,6 +99,8 @@ TRadioGroup::TRadioGroup(QWidget* parent, const AnsiString& caption)
     layout->setSpacing(kItemSpacing);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     QObject::connect(group_, &QButtonGroup::idClicked, this, [this] { CallEvent(OnClick, this); });
+    QObject::connect(group_, &QButtonGroup::idToggled, this,
+                     [this] { KeepTabStopAtChecked(*group_); });
 }
 
 AnsiString TRadioGroup::Caption() const {
@@ -53,10 +112,11 @@ void TRadioGroup::SetCaption(const AnsiString& text) {
 }
 
 void TRadioGroup::AddItem(const AnsiString& text) {
-    auto* button = new QRadioButton(ToQString(text), this);
+    auto* button = new GroupItem(ToQString(text), this);
     group_->addButton(button, Count());
     layout()->addWidget(button);
     button->show();
+    KeepTabStopAtChecked(*group_);
 }
 
 int TRadioGroup::Count() const {

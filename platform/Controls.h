@@ -236,7 +236,8 @@ class TCheckBox : public QCheckBox, public TControl {
 };
 
 // A group of radio buttons in columns. An item index set by the program is clamped to
-// -1 .. Count() - 1; -1 selects no item.
+// -1 .. Count() - 1; -1 selects no item. Tab stops once in the group, at its checked item (the
+// first when none is checked); the arrow keys move the focus and the check within it.
 class TRadioGroup : public QGroupBox, public TControl {
   public:
     explicit TRadioGroup(QWidget* parent, const AnsiString& caption = {});

@@ -13,6 +13,21 @@ namespace {
 constexpr const char* kBoardFileFilter = "資料檔案|*.dat";
 constexpr const char* kBoardFileExt = "dat";
 
+// Tells the operator why a board data file was not read or not saved; false for Ok. A save
+// that fails is not reported as saved: the file keeps what it held.
+bool TellBoardFileFailure(BoardFileResult result) {
+    switch (result) {
+        case BoardFileResult::Ok:
+            return false;
+        case BoardFileResult::NotPoeData:
+            ShowMessage("This file is not a PoE data file!!");
+            return true;
+        default:
+            ShowMessage("File Open Failue!!");
+            return true;
+    }
+}
+
 }  // namespace
 
 // Both file operations need a connected shown station before the dialog opens in the working
@@ -43,15 +58,8 @@ void TFormLanMain::OpenBoardDataFile() {
     }
     AddStatusLine("File opened!!");
     BoardFileRecord record;
-    switch (ReadBoardFile(OpenBoardFile->FileName, record)) {
-        case BoardFileResult::Ok:
-            break;
-        case BoardFileResult::NotPoeData:
-            ShowMessage("This file is not a PoE data file!!");
-            return;
-        default:
-            ShowMessage("File Open Failue!!");
-            return;
+    if (TellBoardFileFailure(ReadBoardFile(OpenBoardFile->FileName, record))) {
+        return;
     }
     TfmBoardSet->BeginForcedLoad();
     CurComm->PoeData->SetBoardConfig(record.PortMode, record.AcDisconnect, record.DcDisconnect);
@@ -64,17 +72,8 @@ void TFormLanMain::SaveBoardDataFile() {
     }
     BoardFileRecord record;
     TfmBoardSet->CollectAll(record.PortMode, record.AcDisconnect, record.DcDisconnect);
-    switch (WriteBoardFile(SaveBoardFile->FileName, record)) {
-        case BoardFileResult::Ok:
-            AddStatusLine("File saved!!");
-            return;
-        case BoardFileResult::NotPoeData:
-            ShowMessage("This file is not a PoE data file!!");
-            return;
-        default:
-            // Not reported as saved: the file keeps what it held.
-            ShowMessage("File Open Failue!!");
-            return;
+    if (!TellBoardFileFailure(WriteBoardFile(SaveBoardFile->FileName, record))) {
+        AddStatusLine("File saved!!");
     }
 }
 
