@@ -300,35 +300,49 @@ check_entries_of_another_owner() {
     stop_program
 }
 
+# The first id from `1` on that neither an account nor a group has.
+free_id() {
+    local id=$1
+    while getent passwd "$id" > /dev/null || getent group "$id" > /dev/null; do
+        id=$((id + 1))
+    done
+    echo "$id"
+}
+
 # The user whom the checks below run the launcher as: as root, an id that no account has, with a
 # group of the same id; `as_tester` runs a command as it, in a mount namespace of its own (when
 # one can be made) where copies of /etc/passwd and /etc/group name it `corvane-tester` with that
-# private group, and add the group `corvane-crew`, which lists it and nobody. Not as root, the
-# user who runs the check.
+# private group (which lists it), add the group `corvane-crew`, which lists it and nobody, and
+# the user `corvane-other`, whose primary group `loose` has no entry. Not as root, the user who
+# runs the check.
 tester=$(id -u)
 crew=""
+loose=""
 as_tester=()
 make_tester() {
     local namespace
     [ "$(id -u)" = 0 ] || return 0
-    tester=4243
-    while getent passwd "$tester" > /dev/null || getent group "$tester" > /dev/null; do
-        tester=$((tester + 1))
-    done
-    crew=$((tester + 1))
-    while getent group "$crew" > /dev/null; do
-        crew=$((crew + 1))
-    done
-    { cat /etc/passwd; echo "corvane-tester:x:$tester:$tester::/nonexistent:/bin/sh"; } > "$work/passwd"
-    { cat /etc/group; echo "corvane-tester:x:$tester:corvane-tester"; echo "corvane-crew:x:$crew:corvane-tester,nobody"; } \
-        > "$work/group"
+    tester=$(free_id 4243)
+    crew=$(free_id $((tester + 1)))
+    loose=$(free_id $((crew + 1)))
+    {
+        cat /etc/passwd
+        echo "corvane-tester:x:$tester:$tester::/nonexistent:/bin/sh"
+        echo "corvane-other:x:$loose:$loose::/nonexistent:/bin/sh"
+    } > "$work/passwd"
+    {
+        cat /etc/group
+        echo "corvane-tester:x:$tester:corvane-tester"
+        echo "corvane-crew:x:$crew:corvane-tester,nobody"
+    } > "$work/group"
     # shellcheck disable=SC2016 # the inner shell expands its own arguments
     namespace=(unshare -m sh -c 'mount --bind "$1" /etc/passwd && mount --bind "$2" /etc/group &&
         shift 2 && exec "$@"' sh "$work/passwd" "$work/group")
     if [ "$("${namespace[@]}" getent group "$crew" 2> /dev/null)" != "corvane-crew:x:$crew:corvane-tester,nobody" ]; then
-        echo "package-check: no mount namespace, so no group that lists another member is planted" >&2
+        echo "package-check: no mount namespace, so no group with another member but nobody is planted" >&2
         namespace=()
         crew=""
+        loose=""
     fi
     as_tester=("${namespace[@]}" setpriv --reuid="$tester" --regid="$tester" --clear-groups)
     # The tester reaches the staged programs and its home folders through the check's own folder.
@@ -355,6 +369,7 @@ plant() {
         case "$kind" in
             group-nobody) chgrp 65534 "$path" ;;
             group-crew) chgrp "$crew" "$path" ;;
+            group-loose) chgrp "$loose" "$path" ;;
             foreign-*) chown -hR 65534 "$path" ;;
         esac
     fi
@@ -362,7 +377,7 @@ plant() {
         second-name-open | open-file) chmod 0666 "$path" ;;
         others-write) chmod 0602 "$path" ;;
         group-nobody) chmod 0660 "$path" ;;
-        group-crew) chmod 0620 "$path" ;;
+        group-crew | group-loose) chmod 0620 "$path" ;;
         own-private) chmod 0664 "$path" ;;
         open-folder | foreign-open) chmod 0777 "$path" ;;
         foreign-sticky) chmod 1777 "$path" ;;
@@ -373,7 +388,7 @@ plant() {
 # The entries of the folder that someone other than the user can write, each row: its name
 # (escapes as printf's %b reads them) | how it is made (plant) | why the launcher refuses it,
 # empty where the entry is kept | who can remove it. GROUP65534 stands for the name of group 65534,
-# the primary group of nobody.
+# the primary group of nobody, LOOSE for the id of corvane-other's group.
 entry_cases=(
     "IEPATH.log|second-name-open|has more than one name (a hard link, which another user may hold)|you"
     "odd\\nname|second-name|has more than one name (a hard link, which another user may hold)|you"
@@ -382,6 +397,7 @@ entry_cases=(
     "boards|open-folder|can be written by all users|you"
     "SysInfo.inf|group-nobody|can be written by the group GROUP65534, which has other members|you"
     "ErrorRec.err|group-crew|can be written by the group corvane-crew, which has other members|you"
+    "Setting.dat|group-loose|can be written by the group LOOSE, which has other members|you"
     "a.dat|foreign-file|belongs to another user|you"
     "empty|foreign-empty|belongs to another user|you"
     "open|foreign-open|belongs to another user|you"
@@ -397,6 +413,7 @@ read_case() {
     IFS='|' read -r name kind why who <<< "$1"
     printf -v name '%b' "$name"
     why=${why//GROUP65534/$(getent group 65534 | cut -d: -f1)}
+    why=${why//LOOSE/$loose}
 }
 
 # The tester's launcher, started from / with HOME `home` (and XDG_DATA_HOME `data` if given),
@@ -426,7 +443,7 @@ check_entries_others_can_write() {
     for row in "${entry_cases[@]}"; do
         read_case "$row"
         case "$kind" in
-            group-crew) [ -n "$crew" ] || continue ;;
+            group-crew | group-loose) [ -n "$crew" ] || continue ;;
             group-* | foreign-* | own-private) [ "$(id -u)" = 0 ] || continue ;;
         esac
         plant "$kind" "$folder" "$name"
