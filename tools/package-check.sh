@@ -338,8 +338,10 @@ make_tester() {
     # shellcheck disable=SC2016 # the inner shell expands its own arguments
     namespace=(unshare -m sh -c 'mount --bind "$1" /etc/passwd && mount --bind "$2" /etc/group &&
         shift 2 && exec "$@"' sh "$work/passwd" "$work/group")
-    if [ "$("${namespace[@]}" getent group "$crew" 2> /dev/null)" != "corvane-crew:x:$crew:corvane-tester,nobody" ]; then
-        echo "package-check: no mount namespace, so no group with another member but nobody is planted" >&2
+    if [ "$("${namespace[@]}" getent group "$crew" 2> /dev/null)" != \
+        "corvane-crew:x:$crew:corvane-tester,nobody" ]; then
+        echo "package-check: no mount namespace, so no group with another member but nobody" \
+            "is planted" >&2
         namespace=()
         crew=""
         loose=""
@@ -401,12 +403,21 @@ entry_cases=(
     "a.dat|foreign-file|belongs to another user|you"
     "empty|foreign-empty|belongs to another user|you"
     "open|foreign-open|belongs to another user|you"
-    "full|foreign-full|belongs to another user|an administrator"
-    "sticky|foreign-sticky|belongs to another user|an administrator"
+    "full|foreign-full|belongs to another user|administrator"
+    "sticky|foreign-sticky|belongs to another user|administrator"
     "Setting.log|own-private||"
     "list|own-link||"
     "saved|own-folder||"
 )
+
+# What a refusal says that `1` (you, administrator) must do.
+advice() {
+    if [ "$1" = you ]; then
+        echo "until you remove it"
+    else
+        echo "until an administrator removes it (you cannot)"
+    fi
+}
 
 # The row's fields into `name`, `kind`, `why` and `who`.
 read_case() {
@@ -455,12 +466,11 @@ check_entries_others_can_write() {
         for row in "${planted[@]}"; do
             read_case "$row"
             if [ -z "$why" ]; then
-                [[ $log != *$'\n'"corvane-start: $folder/$name "* ]] || missing+=$'\n'"$name is refused"
+                [[ $log != *$'\n'"corvane-start: $folder/$name "* ]] ||
+                    missing+=$'\n'"$name is refused"
                 continue
             fi
-            line="corvane-start: $folder/$name $why; the folder is not used until you remove it"
-            [ "$who" = you ] ||
-                line="corvane-start: $folder/$name $why; the folder is not used until an administrator removes it (you cannot)"
+            line="corvane-start: $folder/$name $why; the folder is not used $(advice "$who")"
             [[ $log == *$'\n'"$line"$'\n'* ]] || missing+=$'\n'"not said: $line"
         done
         [ -z "$missing" ] || fail "corvane-start ($start start):$missing"$'\n'"It said:$log"
@@ -468,8 +478,10 @@ check_entries_others_can_write() {
     for row in "${planted[@]}"; do
         read_case "$row"
         case "$who" in
-            you) "${as_tester[@]}" rm -r -- "$folder/$name" || fail "the tester cannot remove $name" ;;
-            "an administrator")
+            you)
+                "${as_tester[@]}" rm -r -- "$folder/$name" || fail "the tester cannot remove $name"
+                ;;
+            administrator)
                 ! "${as_tester[@]}" rm -r -- "$folder/$name" 2> /dev/null ||
                     fail "the tester could remove $name"
                 rm -r -- "${folder:?}/$name"
@@ -488,7 +500,10 @@ check_entries_others_can_write() {
 # closed or sticky as /tmp is). Only root can make folders that the tester cannot remove.
 check_folder_advice() {
     local case home data folder who
-    [ "$(id -u)" = 0 ] || return 0
+    if [ "$(id -u)" != 0 ]; then
+        echo "package-check: not run as root, so no folder that the user cannot remove is planted" >&2
+        return
+    fi
     mkdir -m 0755 "$work/root-folder" "$work/closed-data"
     mkdir -m 1777 "$work/sticky-data"
     touch "$work/root-folder/inside"
@@ -510,8 +525,7 @@ check_folder_advice() {
                 chown 65534 "$folder"
                 ;;
         esac
-        who="until you remove it"
-        [ "${case#*:}" = you ] || who="until an administrator removes it (you cannot)"
+        who=$(advice "${case#*:}")
         refused_start "$home" "$data"
         [[ $log == *$'\n'"corvane-start: the folder $folder belongs to another user; not used $who"$'\n'* ]] ||
             fail "corvane-start in another user's folder (${case%:*}):$log"
