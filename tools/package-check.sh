@@ -16,6 +16,7 @@ cmake --build build -j "$(nproc)" > /dev/null
 
 work=$(mktemp -d)
 pid=""  # the program that a launcher started, while it runs
+run_as=()  # the command through which start_launcher runs a launcher as another user
 cleanup() {
     [ -z "$pid" ] || stop_program
     rm -rf "$work"
@@ -196,9 +197,9 @@ wait_for_program() {
     return 1
 }
 
-# Starts `launcher` (as given, from folder `from`) with HOME `home` and XDG_DATA_HOME `data`
-# (unset when empty); checks that `program` runs in `folder` (where a link leads), open to its
-# owner only.
+# Starts `launcher` (as given, from folder `from`, through the command `run_as` when it is set)
+# with HOME `home` and XDG_DATA_HOME `data` (unset when empty); checks that `program` runs in
+# `folder` (where a link leads), open to its owner only.
 # Sets `pid` to the running program's id.
 start_launcher() {
     local launcher=$1 from=$2 home=$3 data=$4 program=$5 folder=$6
@@ -207,8 +208,8 @@ start_launcher() {
     mkdir -p "$home"
     # Through env, which hands the launcher its path as given (bash's exec would make it
     # absolute).
-    (cd "$from" && exec env "${data_home[@]}" HOME="$home" QT_QPA_PLATFORM=offscreen "$launcher") \
-        > "$work/launcher.log" 2>&1 &
+    (cd "$from" && exec "${run_as[@]}" env "${data_home[@]}" HOME="$home" \
+        QT_QPA_PLATFORM=offscreen "$launcher") > "$work/launcher.log" 2>&1 &
     pid=$!
     wait_for_program "$pid" "$program" ||
         fail "$launcher did not start $program:"$'\n'"$(cat "$work/launcher.log")"
@@ -293,7 +294,7 @@ check_entries_of_another_owner() {
         [ "$status" = 1 ] ||
             fail "corvane-start with another user's entries ($start start) ended with $status"
         for entry in IEPATH.log NetCfg.cfg; do
-            grep -qF "corvane-start: $folder/$entry belongs to another user; the folder is not used" \
+            grep -qxF "corvane-start: $folder/$entry belongs to another user; the folder is not used until you remove it" \
                 "$work/launcher.log" ||
                 fail "corvane-start did not name $entry ($start start): $(cat "$work/launcher.log")"
         done
@@ -301,6 +302,238 @@ check_entries_of_another_owner() {
     rm "$folder/IEPATH.log" "$folder/NetCfg.cfg"
     start_launcher "$bin/corvane-start" / "$home" "" "$bin/Corvane" "$folder"
     stop_program
+}
+
+# The first id from `1` on that neither an account nor a group has.
+free_id() {
+    local id=$1
+    while getent passwd "$id" > /dev/null || getent group "$id" > /dev/null; do
+        id=$((id + 1))
+    done
+    echo "$id"
+}
+
+# The user whom the checks below run the launcher as: as root, an id that no account has, with a
+# group of the same id; `as_tester` runs a command as it, in a mount namespace of its own (when
+# one can be made) where copies of /etc/passwd and /etc/group name it `corvane-tester` with that
+# private group (which lists it), add the group `corvane-crew`, which lists it and nobody, and
+# the user `corvane-other`, whose primary group `loose` has no entry. Not as root, the user who
+# runs the check.
+tester=$(id -u)
+crew=""
+loose=""
+as_tester=()
+make_tester() {
+    local namespace
+    [ "$(id -u)" = 0 ] || return 0
+    tester=$(free_id 4243)
+    crew=$(free_id $((tester + 1)))
+    loose=$(free_id $((crew + 1)))
+    {
+        cat /etc/passwd
+        echo "corvane-tester:x:$tester:$tester::/nonexistent:/bin/sh"
+        echo "corvane-other:x:$loose:$loose::/nonexistent:/bin/sh"
+    } > "$work/passwd"
+    {
+        cat /etc/group
+        echo "corvane-tester:x:$tester:corvane-tester"
+        echo "corvane-crew:x:$crew:corvane-tester,nobody"
+    } > "$work/group"
+    # shellcheck disable=SC2016 # the inner shell expands its own arguments
+    namespace=(unshare -m sh -c 'mount --bind "$1" /etc/passwd && mount --bind "$2" /etc/group &&
+        shift 2 && exec "$@"' sh "$work/passwd" "$work/group")
+    if [ "$("${namespace[@]}" getent group "$crew" 2> /dev/null)" != \
+        "corvane-crew:x:$crew:corvane-tester,nobody" ]; then
+        echo "package-check: no mount namespace, so no group with another member but nobody" \
+            "is planted" >&2
+        namespace=()
+        crew=""
+        loose=""
+    fi
+    as_tester=("${namespace[@]}" setpriv --reuid="$tester" --regid="$tester" --clear-groups)
+    # The tester reaches the staged programs and its home folders through the check's own folder.
+    chmod 0711 "$work"
+}
+
+# Makes entry `name` in `folder` of the kind `kind`: the tester's (in its private group unless
+# the kind names another group), or another user's.
+plant() {
+    local kind=$1 path=$2/$3 elsewhere=$work/tester-elsewhere/$3
+    case "$kind" in
+        second-name-open | second-name)
+            echo "a file of the tester's" > "$elsewhere"
+            ln "$elsewhere" "$path"
+            ;;
+        own-link) ln -s /etc/hostname "$path" ;;
+        own-folder) mkdir "$path" && echo "a file" > "$path/inside" ;;
+        open-folder | foreign-empty) mkdir "$path" ;;
+        foreign-full | foreign-open | foreign-sticky) mkdir "$path" && touch "$path/inside" ;;
+        *) echo /tmp/another-users-program > "$path" ;;
+    esac
+    if [ "$(id -u)" = 0 ]; then
+        chown -hR "$tester:$tester" "$path"
+        case "$kind" in
+            group-nobody) chgrp 65534 "$path" ;;
+            group-crew) chgrp "$crew" "$path" ;;
+            group-loose) chgrp "$loose" "$path" ;;
+            foreign-*) chown -hR 65534 "$path" ;;
+        esac
+    fi
+    case "$kind" in
+        second-name-open | open-file) chmod 0666 "$path" ;;
+        others-write) chmod 0602 "$path" ;;
+        group-nobody) chmod 0660 "$path" ;;
+        group-crew | group-loose) chmod 0620 "$path" ;;
+        own-private) chmod 0664 "$path" ;;
+        open-folder | foreign-open) chmod 0777 "$path" ;;
+        foreign-sticky) chmod 1777 "$path" ;;
+        own-folder) chmod 0700 "$path" ;;
+    esac
+}
+
+# The entries of the folder that someone other than the user can write, each row: its name
+# (escapes as printf's %b reads them) | how it is made (plant) | why the launcher refuses it,
+# empty where the entry is kept | who can remove it. GROUP65534 stands for the name of group 65534,
+# the primary group of nobody, LOOSE for the id of corvane-other's group.
+entry_cases=(
+    "IEPATH.log|second-name-open|has more than one name (a hard link, which another user may hold)|you"
+    "odd\\nname|second-name|has more than one name (a hard link, which another user may hold)|you"
+    "NetCfg.cfg|open-file|can be written by all users|you"
+    "pasw.psw|others-write|can be written by all users|you"
+    "boards|open-folder|can be written by all users|you"
+    "SysInfo.inf|group-nobody|can be written by the group GROUP65534, which has other members|you"
+    "ErrorRec.err|group-crew|can be written by the group corvane-crew, which has other members|you"
+    "Setting.dat|group-loose|can be written by the group LOOSE, which has other members|you"
+    "a.dat|foreign-file|belongs to another user|you"
+    "empty|foreign-empty|belongs to another user|you"
+    "open|foreign-open|belongs to another user|you"
+    "full|foreign-full|belongs to another user|administrator"
+    "sticky|foreign-sticky|belongs to another user|administrator"
+    "Setting.log|own-private||"
+    "list|own-link||"
+    "saved|own-folder||"
+)
+
+# What a refusal says that `1` (you, administrator) must do.
+advice() {
+    if [ "$1" = you ]; then
+        echo "until you remove it"
+    else
+        echo "until an administrator removes it (you cannot)"
+    fi
+}
+
+# The row's fields into `name`, `kind`, `why` and `who`.
+read_case() {
+    IFS='|' read -r name kind why who <<< "$1"
+    printf -v name '%b' "$name"
+    why=${why//GROUP65534/$(getent group 65534 | cut -d: -f1)}
+    why=${why//LOOSE/$loose}
+}
+
+# The tester's launcher, started from / with HOME `home` (and XDG_DATA_HOME `data` if given),
+# must end with 1; its words are in `log`, between newlines.
+refused_start() {
+    local home=$1 data=(-u XDG_DATA_HOME) status=0
+    [ -z "${2:-}" ] || data=("XDG_DATA_HOME=$2")
+    (cd / && exec "${as_tester[@]}" env "${data[@]}" HOME="$home" QT_QPA_PLATFORM=offscreen \
+        timeout 10 "$work/stage/bin/corvane-start") > "$work/launcher.log" 2>&1 || status=$?
+    log=$'\n'$(cat "$work/launcher.log")$'\n'
+    [ "$status" = 1 ] || fail "corvane-start in $home ended with $status:$log"
+}
+
+# Entries that someone other than the user can write, or that are another user's, are refused
+# at every start, each named with why and with who can remove it, until they are gone: what the
+# user is told to remove, they can. The user's own entries are kept, its files too when they are
+# group-writable in a private group (umask 002). Not as root, only the entries that need no other
+# user or group are planted.
+check_entries_others_can_write() {
+    local home=$work/home-tester folder row name kind why who line start planted=() missing
+    folder=$home/.local/share/corvane
+    mkdir -p "$folder" "$work/tester-elsewhere"
+    chmod 0700 "$folder"
+    [ "$(id -u)" != 0 ] || chown -R "$tester:$tester" "$home" "$work/tester-elsewhere"
+    [ "$(id -u)" = 0 ] ||
+        echo "package-check: not run as root, so no entry of another user's or group's is planted" >&2
+    for row in "${entry_cases[@]}"; do
+        read_case "$row"
+        case "$kind" in
+            group-crew | group-loose) [ -n "$crew" ] || continue ;;
+            group-* | foreign-* | own-private) [ "$(id -u)" = 0 ] || continue ;;
+        esac
+        plant "$kind" "$folder" "$name"
+        planted+=("$row")
+    done
+    for start in first second; do
+        refused_start "$home"
+        missing=""
+        for row in "${planted[@]}"; do
+            read_case "$row"
+            if [ -z "$why" ]; then
+                [[ $log != *$'\n'"corvane-start: $folder/$name "* ]] ||
+                    missing+=$'\n'"$name is refused"
+                continue
+            fi
+            line="corvane-start: $folder/$name $why; the folder is not used $(advice "$who")"
+            [[ $log == *$'\n'"$line"$'\n'* ]] || missing+=$'\n'"not said: $line"
+        done
+        [ -z "$missing" ] || fail "corvane-start ($start start):$missing"$'\n'"It said:$log"
+    done
+    for row in "${planted[@]}"; do
+        read_case "$row"
+        case "$who" in
+            you)
+                "${as_tester[@]}" rm -r -- "$folder/$name" || fail "the tester cannot remove $name"
+                ;;
+            administrator)
+                ! "${as_tester[@]}" rm -r -- "$folder/$name" 2> /dev/null ||
+                    fail "the tester could remove $name"
+                rm -r -- "${folder:?}/$name"
+                ;;
+        esac
+    done
+    run_as=("${as_tester[@]}")
+    start_launcher "$work/stage/bin/corvane-start" / "$home" "" "$work/stage/bin/Corvane" "$folder"
+    stop_program
+    run_as=()
+}
+
+# A per-user folder of another user's is refused with who can remove it: the user, a link to it
+# or an empty one in a folder of their own; an administrator, one that holds what the user cannot
+# remove, or one in a folder where the user may not remove it (XDG_DATA_HOME a folder of root's,
+# closed or sticky as /tmp is). Only root can make folders that the tester cannot remove.
+check_folder_advice() {
+    local case home data folder who
+    if [ "$(id -u)" != 0 ]; then
+        echo "package-check: not run as root, so no folder that the user cannot remove is planted" >&2
+        return
+    fi
+    mkdir -m 0755 "$work/root-folder" "$work/closed-data"
+    mkdir -m 1777 "$work/sticky-data"
+    touch "$work/root-folder/inside"
+    for case in link:you empty:you full:administrator closed-data:administrator \
+        sticky-data:administrator; do
+        home=$work/home-advice-${case%:*}
+        data=""
+        folder=$home/.local/share/corvane
+        mkdir -p "$home/.local/share"
+        chown -R "$tester:$tester" "$home"
+        case "${case%:*}" in
+            link) ln -s "$work/root-folder" "$folder" && chown -h "$tester" "$folder" ;;
+            empty) mkdir "$folder" ;;
+            full) mkdir "$folder" && touch "$folder/inside" ;;
+            *-data)
+                data=$work/${case%:*}
+                folder=$data/corvane
+                mkdir "$folder"
+                chown 65534 "$folder"
+                ;;
+        esac
+        who=$(advice "${case#*:}")
+        refused_start "$home" "$data"
+        [[ $log == *$'\n'"corvane-start: the folder $folder belongs to another user; not used $who"$'\n'* ]] ||
+            fail "corvane-start in another user's folder (${case%:*}):$log"
+    done
 }
 
 # A folder of the user's own that others may write, as it is or as the target of a link, is
@@ -340,6 +573,9 @@ check_launchers() {
     check_launcher_through_link
     check_folder_of_another_owner
     check_entries_of_another_owner
+    make_tester
+    check_entries_others_can_write
+    check_folder_advice
     check_folder_open_to_others
 
     # Without a HOME the launcher says so and starts nothing.
