@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BuildRows.h"
+#include "ChildProcess.h"
 #include "ErrorRecord.h"
 #include "FailingWrites.h"
 #include "PageTestFolder.h"
@@ -199,8 +200,7 @@ class FolderLockHolder {
         if (kind == Kind::None || ::pipe(ready) != 0) {
             return;
         }
-        child_ = ::fork();
-        if (child_ == 0) {
+        child_ = ForkChild([&] {
             ::close(ready[0]);
             const int folder = ::open(".", O_RDONLY | O_DIRECTORY);
             const bool locked = ::flock(folder, kind == Kind::Shared ? LOCK_SH : LOCK_EX) == 0;
@@ -209,8 +209,7 @@ class FolderLockHolder {
                 ::raise(SIGSTOP);
             }
             ::pause();
-            ::_exit(0);
-        }
+        });
         ::close(ready[1]);
         char byte = 0;
         locked_ = child_ > 0 && ::read(ready[0], &byte, 1) == 1 && byte == 'l';
@@ -220,12 +219,7 @@ class FolderLockHolder {
             locked_ = ::waitpid(child_, &status, WUNTRACED) == child_ && WIFSTOPPED(status);
         }
     }
-    ~FolderLockHolder() {
-        if (child_ > 0) {
-            ::kill(child_, SIGKILL);
-            ::waitpid(child_, nullptr, 0);
-        }
-    }
+    ~FolderLockHolder() { EndChild(child_, SIGKILL); }
     FolderLockHolder(const FolderLockHolder&) = delete;
     FolderLockHolder& operator=(const FolderLockHolder&) = delete;
 
@@ -262,8 +256,7 @@ TEST_F(ErrorRecordTest, ProgramsAppendingAtOnceLoseNoTextWhateverAnotherDoesWith
         ASSERT_EQ(::pipe(go), 0);
         std::vector<pid_t> children;
         for (const std::string& program : programs) {
-            const pid_t child = ::fork();
-            if (child == 0) {
+            const pid_t child = ForkChild([&] {
                 ::close(go[1]);
                 ErrorLogStart();
                 char byte = 0;
@@ -271,8 +264,7 @@ TEST_F(ErrorRecordTest, ProgramsAppendingAtOnceLoseNoTextWhateverAnotherDoesWith
                 for (int i = 0; i < kTextsEach; ++i) {
                     ErrorLog(("Error: " + program + std::to_string(i) + ";").c_str());
                 }
-                ::_exit(0);
-            }
+            });
             ASSERT_GT(child, 0);
             children.push_back(child);
         }
@@ -290,8 +282,7 @@ TEST_F(ErrorRecordTest, ProgramsAppendingAtOnceLoseNoTextWhateverAnotherDoesWith
         };
         EXPECT_TRUE(WaitUntil(allEnded)) << "the programs waited for the lock";
         for (std::size_t i = ended; i < children.size(); ++i) {
-            ::kill(children[i], SIGKILL);
-            ::waitpid(children[i], nullptr, 0);
+            EndChild(children[i], SIGKILL);
         }
 
         const std::string record = Record();

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "ChildOutput.h"
+#include "ChildProcess.h"
 #include "FailingWrites.h"
 #include "FileSave.h"
 #include "FileSaveSeams.h"
@@ -66,12 +66,11 @@ class FileSaveTest : public PageTestFolder {
     // step; the child ends with 0 once its save succeeded.
     static int SaveInChild(const std::string& path, const std::string& content, bool named,
                            const std::function<void(const char* step)>& atStep) {
-        const pid_t child = ::fork();
-        if (child == 0) {
+        const pid_t child = ForkChild([&] {
             FileSaveSeams::UseNamedTempFiles(named);
             FileSaveSeams::OnStep(atStep);
             ::_exit(SaveWholeFile(path, content) ? 0 : 1);
-        }
+        });
         int status = 0;
         EXPECT_EQ(::waitpid(child, &status, 0), child);
         return status;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "ChildProcess.h"
 #include "FileSaveSeams.h"
 
 namespace {
@@ -26,26 +27,25 @@ SaveHeldInChild::SaveHeldInChild(const char* step, const std::function<bool()>& 
     if (::pipe2(ready_, O_CLOEXEC) != 0 || ::pipe2(go_, O_CLOEXEC) != 0) {
         return;
     }
-    child_ = ::fork();
-    if (child_ != 0) {
-        ::close(ready_[1]);
-        ::close(go_[0]);
-        ready_[1] = go_[0] = -1;
-        return;
-    }
-    // The child keeps only its own ends: the test's closing of its end of `go_` lets it go on.
-    ::close(ready_[0]);
-    ::close(go_[1]);
-    bool held = false;
-    FileSaveSeams::OnStep([&](const char* at) {
-        char byte = 'r';
-        if (!held && std::strcmp(at, step) == 0) {
-            held = true;
-            (void)!::write(ready_[1], &byte, 1);
-            (void)!::read(go_[0], &byte, 1);
-        }
+    child_ = ForkChild([&] {
+        // The child keeps only its own ends: the test's closing of its end of `go_` lets it go
+        // on.
+        ::close(ready_[0]);
+        ::close(go_[1]);
+        bool held = false;
+        FileSaveSeams::OnStep([&](const char* at) {
+            char byte = 'r';
+            if (!held && std::strcmp(at, step) == 0) {
+                held = true;
+                (void)!::write(ready_[1], &byte, 1);
+                (void)!::read(go_[0], &byte, 1);
+            }
+        });
+        ::_exit(save() ? 0 : 1);
     });
-    ::_exit(save() ? 0 : 1);
+    ::close(ready_[1]);
+    ::close(go_[0]);
+    ready_[1] = go_[0] = -1;
 }
 
 SaveHeldInChild::~SaveHeldInChild() {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,13 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "FileSaveSeams.h"
 #include "InstallSettings.h"
 #include "PasswordFolder.h"
 #include "SaveHeldInChild.h"
 #include "Wait.h"
-
-extern char** environ;
 
 namespace {
 
@@ -45,42 +43,9 @@ class InstallSettingsTest : public PasswordFolder {
         return ExitCodeOf(StartTool(arguments, input));
     }
     // Starts the tool, which gets `input` on its standard input; its process, or -1.
-    static pid_t StartTool(const std::vector<std::string>& arguments, const std::string& input) {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) {
-            return -1;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> words = {CORVANE_SETTINGS_TOOL};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, CORVANE_SETTINGS_TOOL, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[0]);
-        if (spawned == 0) {
-            [[maybe_unused]] const ssize_t written =
-                ::write(pipeFds[1], input.data(), input.size());
-        }
-        ::close(pipeFds[1]);
-        return spawned == 0 ? pid : -1;
-    }
-    // The exit code of a child that has ended or ends, or -1.
-    static int ExitCodeOf(pid_t pid, int options = 0) {
-        int status = 0;
-        if (pid < 0 || ::waitpid(pid, &status, options) != pid || !WIFEXITED(status)) {
-            return -1;
-        }
-        return WEXITSTATUS(status);
+    static pid_t StartTool(std::vector<std::string> arguments, const std::string& input) {
+        arguments.insert(arguments.begin(), CORVANE_SETTINGS_TOOL);
+        return StartChild(arguments, {}, input);
     }
     // Whether process `pid` waits for a file lock (the kernel lists such a request with "->").
     static bool WaitsForALock(pid_t pid) {
@@ -361,8 +326,7 @@ class AnotherUsersLock {
         if (::pipe2(report, O_CLOEXEC) != 0) {
             return;
         }
-        child_ = ::fork();
-        if (child_ == 0) {
+        child_ = ForkChild([&] {
             ::close(report[0]);
             const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
             std::string said = "cannot become another user";
@@ -377,20 +341,14 @@ class AnotherUsersLock {
             (void)!::write(report[1], said.data(), said.size());
             ::close(report[1]);
             ::pause();
-            ::_exit(0);
-        }
+        });
         ::close(report[1]);
         char text[200] = {};
         const ssize_t n = child_ > 0 ? ::read(report[0], text, sizeof text - 1) : -1;
         said_ = n > 0 ? std::string(text, static_cast<std::size_t>(n)) : "no report";
         ::close(report[0]);
     }
-    ~AnotherUsersLock() {
-        if (child_ > 0) {
-            ::kill(child_, SIGKILL);
-            ::waitpid(child_, nullptr, 0);
-        }
-    }
+    ~AnotherUsersLock() { EndChild(child_, SIGKILL); }
     AnotherUsersLock(const AnotherUsersLock&) = delete;
     AnotherUsersLock& operator=(const AnotherUsersLock&) = delete;
 
