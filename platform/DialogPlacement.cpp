@@ -12,7 +12,9 @@ namespace {
 
 // Long enough for a window manager on a loaded machine to answer; a window manager answers at
 // once, or not at all.
-constexpr int kFrameAnswerLimitMs = 1000;
+constexpr int kFrameAnswerLimitMs = 500;
+// How long a window manager may take to frame a window that the program shows.
+constexpr int kFramingLimitMs = 1000;
 // The area that a window shown next is to stand in the middle of, kept on the window.
 constexpr const char* kPlaceArea = "corvanePlaceArea";
 
@@ -45,9 +47,15 @@ std::optional<QMargins>& FrameSeenFor(const QWidget& window) {
 
 // The frame that the window, not yet shown, will have: the window manager's answer, or else the
 // frame of the last window of its kind, or else `otherwise`.
+// A window manager that has left the question unanswered once (fluxbox answers it for the
+// windows it manages only) is asked no more, so that no window waits for it again.
 QMargins ExpectedXFrame(QWidget& window, const QMargins& otherwise) {
-    if (auto answer = AskFrameExtents(window.winId(), kFrameAnswerLimitMs)) {
-        return *answer;
+    static bool unanswered = false;
+    if (!unanswered) {
+        if (auto answer = AskFrameExtents(window.winId(), kFrameAnswerLimitMs)) {
+            return *answer;
+        }
+        unanswered = true;
     }
     return FrameSeenFor(window).value_or(otherwise);
 }
@@ -122,7 +130,7 @@ void ShowPlaced(QWidget& window, const std::function<void()>& show) {
     window.setProperty(kPlaceArea, QVariant());
     // A window manager that frames the window otherwise than expected has it moved once more,
     // now that the frame is known, and windows of its kind are expected to have that frame.
-    if (auto frame = watch.WaitForFrame(kFrameAnswerLimitMs)) {
+    if (auto frame = watch.WaitForFrame(kFramingLimitMs)) {
         FrameSeenFor(window) = *frame;
         const QPoint client = ClientPlace(window, area.toRect(), *frame);
         if (client != window.pos()) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -85,7 +86,9 @@ void TestDesktop::StartWindowManager(const std::string& windowManager) {
     if (windowManager == "openbox") {
         command.emplace_back("--sm-disable");
     }
-    windowManager_ = StartChild(command);
+    // fluxbox may stay on after a request to end (SIGTERM), the one that a child gets when the
+    // test program dies; it keeps nothing worth ending well.
+    windowManager_ = StartChild(command, [] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     XWindows windows(display_);
     if (!windows.WaitUntilManaging(std::chrono::milliseconds(kStartLimitMs))) {
         throw std::runtime_error("the window manager (" + windowManager + ") manages no window");
@@ -93,7 +96,6 @@ void TestDesktop::StartWindowManager(const std::string& windowManager) {
 }
 
 void TestDesktop::Stop() {
-    // fluxbox may stay on after the request to end (SIGTERM); it keeps nothing worth ending well.
     if (windowManager_ > 0) {
         ::kill(windowManager_, SIGKILL);
     }

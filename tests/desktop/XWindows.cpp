@@ -87,33 +87,44 @@ std::vector<xcb_window_t> XWindows::Children(xcb_window_t window, xcb_window_t* 
     return {children, children + xcb_query_tree_children_length(reply.get())};
 }
 
-bool XWindows::AwaitEvent(std::chrono::steady_clock::time_point deadline,
-                          std::chrono::milliseconds slice) {
+XWindows::Woken XWindows::AwaitEvent(std::chrono::steady_clock::time_point deadline,
+                                     std::chrono::milliseconds slice) {
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) {
-        return false;
+        return Woken::Never;
     }
-    ReadableBefore(xcb_get_file_descriptor(connection_), std::min(deadline, now + slice));
+    const bool heard =
+        ReadableBefore(xcb_get_file_descriptor(connection_), std::min(deadline, now + slice));
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
         std::free(event);
     }
-    return true;
+    return heard ? Woken::ByEvent : Woken::BySilence;
 }
 
 bool XWindows::WaitUntilManaging(std::chrono::milliseconds limit) {
-    // How long the wait lets the window manager be silent before it pokes the root window.
+    // How long the wait lets the window manager be silent before it pokes the root window
+    // (a change of a property of its own there, which the window manager hears of).
     constexpr std::chrono::milliseconds kPokeAfter(100);
     const xcb_window_t probe = xcb_generate_id(connection_);
+    // The wait wakes as the window manager frames the probe and marks it.
+    const std::uint32_t heard = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 64, 48, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &heard);
     xcb_map_window(connection_, probe);
     const xcb_atom_t poke = Atom("CORVANE_TEST_POKE");
     const auto deadline = std::chrono::steady_clock::now() + limit;
     bool managed = false;
-    while (!(managed = Managed(probe)) && AwaitEvent(deadline, kPokeAfter)) {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, poke, XCB_ATOM_CARDINAL, 32,
-                            0, nullptr);
-        xcb_flush(connection_);
+    while (!(managed = Managed(probe))) {
+        const Woken woken = AwaitEvent(deadline, kPokeAfter);
+        if (woken == Woken::Never) {
+            break;
+        }
+        if (woken == Woken::BySilence) {
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, poke, XCB_ATOM_CARDINAL,
+                                32, 0, nullptr);
+            xcb_flush(connection_);
+        }
     }
     xcb_delete_property(connection_, root_, poke);
     xcb_destroy_window(connection_, probe);

@@ -75,10 +75,11 @@ class XWindows {
     // Each picture of _NET_WM_ICON: its side and where its pixels start in the values.
     template <class Visit>
     void ForEachIconPicture(const std::vector<std::uint32_t>& values, Visit visit);
-    // Waits until the server has something to say, or `slice` has passed; false when `deadline`
-    // has passed.
-    bool AwaitEvent(std::chrono::steady_clock::time_point deadline,
-                    std::chrono::milliseconds slice);
+    // Waits until the server reports an event, or `slice` has passed in silence, or `deadline`
+    // had passed already (Never); drops the events.
+    enum class Woken { ByEvent, BySilence, Never };
+    Woken AwaitEvent(std::chrono::steady_clock::time_point deadline,
+                     std::chrono::milliseconds slice);
 
     xcb_connection_t* connection_;
     xcb_window_t root_;
