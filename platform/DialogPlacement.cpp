@@ -133,7 +133,7 @@ void ShowPlaced(QWidget& window, const std::function<void()>& show) {
     if (auto frame = watch.WaitForFrame(kFramingLimitMs)) {
         FrameSeenFor(window) = *frame;
         const QPoint client = ClientPlace(window, area.toRect(), *frame);
-        if (client != window.pos()) {
+        if (client != window.geometry().topLeft()) {
             PlaceClientAt(window, client);
         }
     }

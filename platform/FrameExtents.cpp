@@ -148,8 +148,11 @@ std::optional<QMargins> FrameWatch::WaitForFrame(int limitMs) {
         return std::nullopt;
     }
     const XConnection& x = connection_->x;
+    // The window manager marks the window as shown (WM_STATE) once it has framed it, after it
+    // has set the frame's extents; the extents that it set before, in answer to a question,
+    // may be of a window that it did not yet know in full.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    if (!PropertyChangedBefore(x, window_, x.Atom("_NET_FRAME_EXTENTS"), deadline)) {
+    if (!PropertyChangedBefore(x, window_, x.Atom("WM_STATE"), deadline)) {
         return std::nullopt;
     }
     return Extents(x, window_);

@@ -27,8 +27,9 @@ class FrameWatch {
     FrameWatch(const FrameWatch&) = delete;
     FrameWatch& operator=(const FrameWatch&) = delete;
 
-    // Waits, once the window is shown, for the window manager to set its frame, for at most
-    // `limitMs`; nullopt when it sets none in time, or names no frames (_NET_FRAME_EXTENTS).
+    // Waits, once the window is shown, for the window manager to take it in its frame, for at
+    // most `limitMs`; the frame then, or nullopt when it takes none in time or names no frames
+    // (_NET_FRAME_EXTENTS).
     std::optional<QMargins> WaitForFrame(int limitMs);
 
   private:
