@@ -1,6 +1,7 @@
 #include "DialogPlacement.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QVariant>
 #include <array>
 #include <cmath>
@@ -95,6 +96,24 @@ QMargins InXPixels(const QMargins& margins, const QWidget& window) {
 
 bool CompositorPlaces() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+QRect FreeAreaOf(QWidget& window) {
+    QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        return {};
+    }
+    const std::optional<QRect> area = OnX() ? WindowManagerWorkArea() : std::nullopt;
+    if (!area) {
+        return screen->availableGeometry();
+    }
+    const qreal ratio = window.devicePixelRatioF();
+    const QRect scaled(QPoint(static_cast<int>(std::lround(area->x() / ratio)),
+                              static_cast<int>(std::lround(area->y() / ratio))),
+                       QSize(static_cast<int>(std::lround(area->width() / ratio)),
+                             static_cast<int>(std::lround(area->height() / ratio))));
+    const QRect free = scaled & screen->geometry();
+    return free.isEmpty() ? screen->availableGeometry() : free;
 }
 
 QRect FrameOf(QWidget& window) {

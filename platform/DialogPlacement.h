@@ -10,12 +10,17 @@
 #pragma once
 
 #include <QRect>
+#include <QScreen>
 #include <QShowEvent>
 #include <QWidget>
 #include <functional>
 
 // Whether the compositor places the program's windows and takes no place from it: on Wayland.
 bool CompositorPlaces();
+
+// The part of the window's screen left to windows. On X it is the window manager's word for it:
+// Qt may hear of it only some time after the program has started.
+QRect FreeAreaOf(QWidget& window);
 
 // The window's frame: on X the one that the window manager has put, or will put, around it.
 QRect FrameOf(QWidget& window);

@@ -136,7 +136,7 @@ void TForm::PlaceCentred() {
         return;
     }
     Settle();
-    PlaceFrameInMiddleOf(*this, screen()->availableGeometry());
+    PlaceFrameInMiddleOf(*this, FreeAreaOf(*this));
 }
 
 // The menu bar and the frame are part of the window: the layout is settled and the window made

@@ -158,6 +158,22 @@ std::optional<QMargins> FrameWatch::WaitForFrame(int limitMs) {
     return Extents(x, window_);
 }
 
+std::optional<QRect> WindowManagerWorkArea() {
+    constexpr std::uint32_t kWidest = 1u << 15;
+    const XConnection x;
+    if (x.Broken()) {
+        return std::nullopt;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(*x)).data->root;
+    const auto area = x.Values(root, x.Atom("_NET_WORKAREA"));
+    if (area.size() < 4 || std::any_of(area.begin(), area.begin() + 4,
+                                       [](std::uint32_t value) { return value > kWidest; })) {
+        return std::nullopt;
+    }
+    return QRect(static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                 static_cast<int>(area[3]));
+}
+
 std::optional<QMargins> KnownFrameExtents(WId window) {
     const XConnection x;
     if (x.Broken()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRect>
 #include <QWindow>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,10 @@ std::optional<QMargins> KnownFrameExtents(WId window);
 // (_NET_REQUEST_FRAME_EXTENTS), and waits for the answer for at most `limitMs`; nullopt when the
 // window manager takes no such request, or gives no answer in time.
 std::optional<QMargins> AskFrameExtents(WId window, int limitMs);
+
+// The part of the screen that the window manager leaves to windows (_NET_WORKAREA), in the X
+// server's pixels; nullopt when it names none.
+std::optional<QRect> WindowManagerWorkArea();
 
 // Watches, from before a window is shown, for the frame that the window manager sets around it
 // as it takes the window.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QScreen>
 #include <QString>
 #include <cstdlib>
 #include <fstream>
@@ -209,12 +208,9 @@ TEST_P(OwnedWindows, BelongToTheWindowTheyOpenOver) {
 INSTANTIATE_TEST_SUITE_P(Windows, OwnedWindows, ::testing::ValuesIn(kOwnedWindows));
 
 // The login that opens by itself as the main window first shows: the main window is being
-// placed at the same time.
+// placed at the same time, in the middle of the screen's free area.
 TEST_F(DesktopWindows, TheLoginAtTheFirstShowingBelongsToTheMainWindow) {
     TFormLanMain& main = CreateMain(false);
-    // Qt hears of the part of the screen left to windows after it has started.
-    ASSERT_TRUE(WaitUntil([&] { return main.screen()->availableGeometry() == x.WorkArea(); }))
-        << "the program does not know the screen's free area";
     std::optional<Seen> seen;
     WhenModalOpens([&](QWidget& window) {
         Recorder(seen)(window, main);
