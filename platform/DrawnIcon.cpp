@@ -22,9 +22,11 @@ class DrawnIconEngine : public QIconEngine {
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
         return QPixmap::fromImage(DrawnImage(draw_, std::min(size.width(), size.height())));
     }
+    // Qt hands the size already in the device's pixels (the icon's size times `scale`), and
+    // gives the picture its ratio from the two sizes.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override {
-        return pixmap(size * scale, mode, state);
+                         qreal /*scale*/) override {
+        return pixmap(size, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
         const int sizePx = std::min(size.width(), size.height());

@@ -110,15 +110,15 @@ bool TForm::BelongToOwner() {
     if (owner == nullptr || !owner->isVisible()) {
         return false;
     }
-    if (WindowManagerPlaces()) {
+    if (CompositorPlaces()) {
         // A place given to the window before it is made (the form description's) would tell
-        // the window manager that the program chose it.
+        // the compositor that the program chose it.
         setAttribute(Qt::WA_Moved, false);
     }
     Settle();
     windowHandle()->setTransientParent(owner->windowHandle());
-    if (!WindowManagerPlaces()) {
-        PlaceFrameInMiddleOf(*this, owner->frameGeometry());
+    if (!CompositorPlaces()) {
+        PlaceInMiddleOfOwner(*this, *owner);
     }
     return true;
 }
@@ -136,7 +136,7 @@ void TForm::PlaceCentred() {
         return;
     }
     Settle();
-    PlaceFrameInMiddleOf(*this, screen()->availableGeometry());
+    PlaceFrameInMiddleOf(*this, FreeAreaOf(*this));
 }
 
 // The menu bar and the frame are part of the window: the layout is settled and the window made
@@ -161,7 +161,7 @@ void TForm::SetMenu(TMainMenu* menu) {
 
 void TForm::Show() {
     Place();
-    SetVisible(true);
+    ShowPlaced(*this, [this] { SetVisible(true); });
     raise();
     activateWindow();
 }

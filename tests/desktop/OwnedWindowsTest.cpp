@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "DrawnIcon.h"
 #include "InstallSettings.h"
 #include "LanMain.h"
 #include "PasswordChg.h"
+#include "ProgramIcon.h"
 #include "RealModals.h"
 #include "SampleLanMain.h"
 #include "Syslogin.h"
@@ -41,12 +41,26 @@ struct Seen {
     QRect ownerFrame;
 };
 
-// How far the middle of the window's frame lies from the middle of its owner's, in pixels.
-QPoint CentreOffset(const Seen& seen) {
-    const QPoint twice =
-        (seen.frame.topLeft() * 2 + QPoint(seen.frame.width(), seen.frame.height())) -
-        (seen.ownerFrame.topLeft() * 2 + QPoint(seen.ownerFrame.width(), seen.ownerFrame.height()));
+// How far the middle of `frame` lies from the middle of `around`, in pixels.
+QPoint CentreOffset(const QRect& frame, const QRect& around) {
+    const QPoint twice = (frame.topLeft() * 2 + QPoint(frame.width(), frame.height())) -
+                         (around.topLeft() * 2 + QPoint(around.width(), around.height()));
     return twice / 2;
+}
+
+// Whether the middle of `frame` lies within 2 pixels of the middle of `around`, both ways.
+::testing::AssertionResult InMiddleOf(const QRect& frame, const QRect& around) {
+    const QPoint offset = CentreOffset(frame, around);
+    if (std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto corner = [](const QRect& rect) {
+        return std::to_string(rect.x()) + "," + std::to_string(rect.y()) + " (" +
+               std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + ")";
+    };
+    return ::testing::AssertionFailure()
+           << "frame at " << corner(frame) << " over one at " << corner(around) << ", off by "
+           << offset.x() << "," << offset.y();
 }
 
 // Closes an open modal window as its close box does.
@@ -149,14 +163,18 @@ class DesktopWindows : public ::testing::Test {
         })) << "the main window was not moved";
     }
 
-    // What the X server holds of the open window once the window manager has framed it.
+    // What the X server holds of the open window once the window manager has framed it and
+    // its owner.
     Look Recorder(std::optional<Seen>& seen) {
         return [this, &seen](QWidget& window, QWidget& owner) {
             const xcb_window_t id = XWindows::Of(window);
-            if (!WaitUntil([&] { return x.Managed(id); })) {
+            const xcb_window_t ownerId = XWindows::Of(owner);
+            const auto framed = [&] { return x.Managed(id) && x.Managed(ownerId); };
+            if (!WaitUntil(framed)) {
                 return;
             }
-            const xcb_window_t ownerId = XWindows::Of(owner);
+            // The program may move a window once more when it learns its frame.
+            WaitUntil([&] { return InMiddleOf(x.Frame(id), x.Frame(ownerId)); }, 1000);
             seen = Seen{ownerId,        x.TransientFor(id), x.WindowTypes(id),
                         x.Icon(id, 32), x.Frame(id),        x.Frame(ownerId)};
         };
@@ -167,17 +185,9 @@ class DesktopWindows : public ::testing::Test {
         EXPECT_EQ(seen->transientFor, std::optional<xcb_window_t>(seen->owner));
         ASSERT_FALSE(seen->types.empty());
         EXPECT_EQ(seen->types.front(), "_NET_WM_WINDOW_TYPE_DIALOG");
-        EXPECT_EQ(seen->icon,
-                  DrawnImage(DrawProgramIcon, 32).convertToFormat(QImage::Format_ARGB32))
+        EXPECT_EQ(ProgramIconMismatch(seen->icon, 32), "")
             << "the window shows another icon, or none";
-        const QPoint offset = CentreOffset(*seen);
-        const std::string where = "frame at " + std::to_string(seen->frame.x()) + "," +
-                                  std::to_string(seen->frame.y()) + " over one at " +
-                                  std::to_string(seen->ownerFrame.x()) + "," +
-                                  std::to_string(seen->ownerFrame.y()) + ", off by " +
-                                  std::to_string(offset.x()) + "," + std::to_string(offset.y());
-        EXPECT_LE(std::abs(offset.x()), 2) << where;
-        EXPECT_LE(std::abs(offset.y()), 2) << where;
+        EXPECT_TRUE(InMiddleOf(seen->frame, seen->ownerFrame));
     }
 
     CurrentTestFolder folder{"corvane-desktop-windows"};
@@ -198,7 +208,7 @@ TEST_P(OwnedWindows, BelongToTheWindowTheyOpenOver) {
 INSTANTIATE_TEST_SUITE_P(Windows, OwnedWindows, ::testing::ValuesIn(kOwnedWindows));
 
 // The login that opens by itself as the main window first shows: the main window is being
-// placed at the same time.
+// placed at the same time, in the middle of the screen's free area.
 TEST_F(DesktopWindows, TheLoginAtTheFirstShowingBelongsToTheMainWindow) {
     TFormLanMain& main = CreateMain(false);
     std::optional<Seen> seen;
@@ -209,6 +219,9 @@ TEST_F(DesktopWindows, TheLoginAtTheFirstShowingBelongsToTheMainWindow) {
     });
     Application->Run();
     ExpectOwned(seen);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_TRUE(InMiddleOf(seen->ownerFrame, x.WorkArea()))
+        << "the main window is not in the middle of the screen";
 }
 
 }  // namespace

@@ -9,11 +9,10 @@
 #include <string>
 
 #include "ChildProcess.h"
-#include "DrawnIcon.h"
+#include "ProgramIcon.h"
 #include "TestFolder.h"
 #include "Wait.h"
 #include "XWindows.h"
-#include "pictures/Pictures.h"
 
 namespace {
 
@@ -44,14 +43,16 @@ class ProgramWindows : public ::testing::TestWithParam<Program> {
   protected:
     void TearDown() override { EndChild(program_); }
 
-    // Starts the program in a working folder of its own, with the test's display.
-    void Start() {
+    // Starts the program in a working folder of its own, with the test's display, at the
+    // screen scale `scale` (Qt's QT_SCALE_FACTOR).
+    void Start(const char* scale = "1") {
         const std::string folder = folder_.Path().string();
-        program_ = StartChild({GetParam().path}, [&folder] {
-            if (::chdir(folder.c_str()) != 0) {
-                ::_exit(1);
-            }
-        });
+        program_ = StartChild({"env", std::string("QT_SCALE_FACTOR=") + scale, GetParam().path},
+                              [&folder] {
+                                  if (::chdir(folder.c_str()) != 0) {
+                                      ::_exit(1);
+                                  }
+                              });
         ASSERT_GT(program_, 0);
     }
 
@@ -85,15 +86,28 @@ TEST_P(ProgramWindows, CarryTheClassAndIconOfTheirOwnEntry) {
     EXPECT_EQ(EntryValue(GetParam().entry, "Icon"), "corvane")
         << "the icon that corvane-icons draws";
     Start();
-    const QImage icon = DrawnImage(DrawProgramIcon, 32).convertToFormat(QImage::Format_ARGB32);
     for (const char* title : {"LAN MAIN", "Login Menu"}) {
         SCOPED_TRACE(title);
         const xcb_window_t window = WaitForWindow(title);
         ASSERT_NE(window, XCB_WINDOW_NONE) << "the program showed no such window";
         EXPECT_EQ(x.Class(window),
                   (std::vector<std::string>{GetParam().instance, GetParam().windowClass}));
-        EXPECT_EQ(x.Icon(window, 32), icon);
+        EXPECT_EQ(x.IconSizes(window), (std::vector<int>{16, 32, 48}));
+        for (const int sizePx : {16, 32, 48}) {
+            EXPECT_EQ(ProgramIconMismatch(x.Icon(window, sizePx), sizePx), "") << sizePx << " px";
+        }
     }
+}
+
+// At twice the scale, each size that the icon offers comes at twice as many pixels, drawn at
+// that many: the picture of 32 pixels is the one that the icon shows at 32 pixels at the scale
+// of 1.
+TEST_P(ProgramWindows, CarryTheirIconAtTwiceTheScaleDrawnForIt) {
+    Start("2");
+    const xcb_window_t window = WaitForWindow("LAN MAIN");
+    ASSERT_NE(window, XCB_WINDOW_NONE) << "the program showed no main window";
+    EXPECT_EQ(x.IconSizes(window), (std::vector<int>{32, 64, 96}));
+    EXPECT_EQ(ProgramIconMismatch(x.Icon(window, 32), 32), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindows,

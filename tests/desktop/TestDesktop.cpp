@@ -1,11 +1,14 @@
 #include "TestDesktop.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "Wait.h"
@@ -33,10 +36,10 @@ std::string ReadDisplay(int readEnd) {
 
 }  // namespace
 
-TestDesktop::TestDesktop() {
+TestDesktop::TestDesktop(const std::string& windowManager) {
     try {
         StartServer();
-        StartWindowManager();
+        StartWindowManager(windowManager);
     } catch (...) {
         Stop();
         throw;
@@ -66,19 +69,36 @@ void TestDesktop::StartServer() {
     display_ = ":" + number;
 }
 
-void TestDesktop::StartWindowManager() {
+// Each window manager with its default settings, in folders of the test's own: openbox takes
+// them from the XDG folders, fluxbox from ~/.fluxbox.
+void TestDesktop::StartWindowManager(const std::string& windowManager) {
     const std::string home = home_.Path().string();
-    windowManager_ =
-        StartChild({"env", "-u", "SESSION_MANAGER", "DISPLAY=" + display_,
-                    "XDG_CONFIG_HOME=" + home, "XDG_CACHE_HOME=" + home, "XDG_DATA_HOME=" + home,
-                    "XDG_STATE_HOME=" + home, "openbox", "--sm-disable"});
+    std::vector<std::string> command{"env",
+                                     "-u",
+                                     "SESSION_MANAGER",
+                                     "DISPLAY=" + display_,
+                                     "HOME=" + home,
+                                     "XDG_CONFIG_HOME=" + home,
+                                     "XDG_CACHE_HOME=" + home,
+                                     "XDG_DATA_HOME=" + home,
+                                     "XDG_STATE_HOME=" + home,
+                                     windowManager};
+    if (windowManager == "openbox") {
+        command.emplace_back("--sm-disable");
+    }
+    // fluxbox may stay on after a request to end (SIGTERM), the one that a child gets when the
+    // test program dies; it keeps nothing worth ending well.
+    windowManager_ = StartChild(command, [] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     XWindows windows(display_);
-    if (!windows.WaitForWindowManager(std::chrono::milliseconds(kStartLimitMs))) {
-        throw std::runtime_error("the window manager (openbox) did not start");
+    if (!windows.WaitUntilManaging(std::chrono::milliseconds(kStartLimitMs))) {
+        throw std::runtime_error("the window manager (" + windowManager + ") manages no window");
     }
 }
 
 void TestDesktop::Stop() {
+    if (windowManager_ > 0) {
+        ::kill(windowManager_, SIGKILL);
+    }
     EndChild(windowManager_);
     EndChild(server_);
 }

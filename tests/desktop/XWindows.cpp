@@ -87,21 +87,60 @@ std::vector<xcb_window_t> XWindows::Children(xcb_window_t window, xcb_window_t* 
     return {children, children + xcb_query_tree_children_length(reply.get())};
 }
 
-bool XWindows::WaitForWindowManager(std::chrono::milliseconds limit) {
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection_);
+XWindows::Woken XWindows::AwaitEvent(std::chrono::steady_clock::time_point deadline,
+                                     std::chrono::milliseconds slice) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+        return Woken::Never;
+    }
+    const bool heard =
+        ReadableBefore(xcb_get_file_descriptor(connection_), std::min(deadline, now + slice));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        std::free(event);
+    }
+    return heard ? Woken::ByEvent : Woken::BySilence;
+}
+
+bool XWindows::WaitUntilManaging(std::chrono::milliseconds limit) {
+    // How long the wait lets the window manager be silent before it pokes the root window
+    // (a change of a property of its own there, which the window manager hears of).
+    constexpr std::chrono::milliseconds kPokeAfter(100);
+    const xcb_window_t probe = xcb_generate_id(connection_);
+    // The wait wakes as the window manager frames the probe and marks it.
+    const std::uint32_t heard = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 64, 48, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &heard);
+    xcb_map_window(connection_, probe);
+    const xcb_atom_t poke = Atom("CORVANE_TEST_POKE");
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    // Sleeps until the server reports a change of the root window's properties.
-    while (Values(root_, "_NET_SUPPORTING_WM_CHECK").empty()) {
-        if (!ReadableBefore(xcb_get_file_descriptor(connection_), deadline)) {
-            return false;
+    bool managed = false;
+    while (!(managed = Managed(probe))) {
+        const Woken woken = AwaitEvent(deadline, kPokeAfter);
+        if (woken == Woken::Never) {
+            break;
         }
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            std::free(event);
+        if (woken == Woken::BySilence) {
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, poke, XCB_ATOM_CARDINAL,
+                                32, 0, nullptr);
+            xcb_flush(connection_);
         }
     }
-    return true;
+    xcb_delete_property(connection_, root_, poke);
+    xcb_destroy_window(connection_, probe);
+    xcb_flush(connection_);
+    return managed;
+}
+
+QRect XWindows::WorkArea() {
+    const auto area = Values(root_, "_NET_WORKAREA");
+    if (area.size() >= 4) {
+        return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                static_cast<int>(area[3])};
+    }
+    const ReplyPtr<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root_), nullptr));
+    return geometry != nullptr ? QRect(0, 0, geometry->width, geometry->height) : QRect();
 }
 
 QRect XWindows::Frame(xcb_window_t window) {
@@ -180,27 +219,44 @@ std::vector<std::string> XWindows::WindowTypes(xcb_window_t window) {
 
 // _NET_WM_ICON holds pictures one after the other: width, height, then the pixels row by row,
 // each as ARGB.
-QImage XWindows::Icon(xcb_window_t window, int sizePx) {
-    const auto values = Values(window, "_NET_WM_ICON");
+template <class Visit>
+void XWindows::ForEachIconPicture(const std::vector<std::uint32_t>& values, Visit visit) {
     for (std::size_t at = 0; at + 2 <= values.size();) {
         const std::size_t width = values[at];
         const std::size_t height = values[at + 1];
-        const std::size_t pixels = width * height;
-        if (at + 2 + pixels > values.size()) {
-            break;
+        if (width > kWholeProperty || height > kWholeProperty ||
+            at + 2 + width * height > values.size()) {
+            return;
         }
-        if (width == static_cast<std::size_t>(sizePx) && height == width) {
-            QImage image(sizePx, sizePx, QImage::Format_ARGB32);
-            for (int y = 0; y < sizePx; ++y) {
-                for (int x = 0; x < sizePx; ++x) {
-                    image.setPixel(x, y, values[at + 2 + static_cast<std::size_t>(y * sizePx + x)]);
-                }
-            }
-            return image;
+        if (width == height) {
+            visit(static_cast<int>(width), at + 2);
         }
-        at += 2 + pixels;
+        at += 2 + width * height;
     }
-    return {};
+}
+
+QImage XWindows::Icon(xcb_window_t window, int sizePx) {
+    const auto values = Values(window, "_NET_WM_ICON");
+    QImage image;
+    ForEachIconPicture(values, [&](int side, std::size_t pixels) {
+        if (side != sizePx || !image.isNull()) {
+            return;
+        }
+        image = QImage(side, side, QImage::Format_ARGB32);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                image.setPixel(x, y, values[pixels + static_cast<std::size_t>(y * side + x)]);
+            }
+        }
+    });
+    return image;
+}
+
+std::vector<int> XWindows::IconSizes(xcb_window_t window) {
+    std::vector<int> sizes;
+    ForEachIconPicture(Values(window, "_NET_WM_ICON"),
+                       [&](int side, std::size_t) { sizes.push_back(side); });
+    return sizes;
 }
 
 std::vector<std::string> XWindows::Class(xcb_window_t window) {

@@ -32,9 +32,14 @@ class XWindows {
     static xcb_window_t Of(const QWidget& window);
     XWindows& operator=(const XWindows&) = delete;
 
-    // Waits, reading the server's events, until the root window names a window manager
-    // (_NET_SUPPORTING_WM_CHECK); false when `limit` passes first.
-    bool WaitForWindowManager(std::chrono::milliseconds limit);
+    // Waits until a window manager manages windows: it has framed a window of the test's own,
+    // shown for the purpose; false when `limit` passes first. A window manager takes the screen
+    // early in its start and may then wait for an event before it manages anything, so the wait
+    // pokes the root window while it lasts.
+    bool WaitUntilManaging(std::chrono::milliseconds limit);
+    // The part of the screen that the window manager leaves to windows (_NET_WORKAREA), or the
+    // whole screen when it names none.
+    QRect WorkArea();
 
     // Whether the window manager has taken the window: mapped inside a frame of its own,
     // with the frame's extents set.
@@ -51,6 +56,8 @@ class XWindows {
     std::vector<std::string> WindowTypes(xcb_window_t window);
     // The picture of `sizePx` in _NET_WM_ICON, as ARGB32; null when the icon has none.
     QImage Icon(xcb_window_t window, int sizePx);
+    // The sides of the square pictures in _NET_WM_ICON, in their order.
+    std::vector<int> IconSizes(xcb_window_t window);
     // WM_CLASS: instance name, then class.
     std::vector<std::string> Class(xcb_window_t window);
     std::string Name(xcb_window_t window);  // _NET_WM_NAME
@@ -65,6 +72,14 @@ class XWindows {
     std::vector<std::uint32_t> Values(xcb_window_t window, const char* property);
     std::string Text(xcb_window_t window, const char* property);
     std::vector<xcb_window_t> Children(xcb_window_t window, xcb_window_t* parent = nullptr);
+    // Each picture of _NET_WM_ICON: its side and where its pixels start in the values.
+    template <class Visit>
+    void ForEachIconPicture(const std::vector<std::uint32_t>& values, Visit visit);
+    // Waits until the server reports an event, or `slice` has passed in silence, or `deadline`
+    // had passed already (Never); drops the events.
+    enum class Woken { ByEvent, BySilence, Never };
+    Woken AwaitEvent(std::chrono::steady_clock::time_point deadline,
+                     std::chrono::milliseconds slice);
 
     xcb_connection_t* connection_;
     xcb_window_t root_;
