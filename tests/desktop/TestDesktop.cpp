@@ -96,9 +96,6 @@ void TestDesktop::StartWindowManager(const std::string& windowManager) {
 }
 
 void TestDesktop::Stop() {
-    if (windowManager_ > 0) {
-        ::kill(windowManager_, SIGKILL);
-    }
-    EndChild(windowManager_);
+    EndChild(windowManager_, SIGKILL);
     EndChild(server_);
 }
