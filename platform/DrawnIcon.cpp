@@ -52,12 +52,17 @@ void PaintDrawing(QPainter& painter, Drawing draw, int sizePx) {
     painter.restore();
 }
 
+QImage BlankImage(int sizePx) {
+    QImage image(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 QImage DrawnImage(Drawing draw, int sizePx) {
     if (sizePx < 1) {
         return {};
     }
-    QImage image(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = BlankImage(sizePx);
     QPainter painter(&image);
     PaintDrawing(painter, draw, sizePx);
     return image;

@@ -15,6 +15,8 @@ using Drawing = void (*)(QPainter& painter);
 
 // Paints `draw` antialiased into the square of `sizePx` at the painter's origin.
 void PaintDrawing(QPainter& painter, Drawing draw, int sizePx);
+// A square picture of `sizePx`, all transparent, as every drawing paints into.
+QImage BlankImage(int sizePx);
 // `draw` as a square picture of `sizePx` on a transparent ground.
 QImage DrawnImage(Drawing draw, int sizePx);
 // An icon that draws `draw` at each size it is asked for, when it is asked, and keeps nothing;

@@ -24,18 +24,12 @@ const QColor kLedOrange(255, 150, 0);
 const QColor kLightBlueGround(190, 225, 255);
 const QColor kOutline(40, 40, 40);
 
-QImage BlankPicture() {
-    QImage image(kDrawingPx, kDrawingPx, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 // Draws into a new transparent picture a band of rows at a time. The painter blends the spans
 // of one call on several threads once they are many; a band keeps them few, so it draws on this
 // thread alone, with the same pixels.
 template <class Draw>
 QImage Drawn(Draw&& draw) {
-    QImage image = BlankPicture();
+    QImage image = BlankImage(kDrawingPx);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int top = 0; top < kDrawingPx; top += kBandRows) {
@@ -240,5 +234,5 @@ QImage ToolButtonGlyph(ToolGlyph glyph) {
         case ToolGlyph::SaveFile:
             return SaveFileGlyph();
     }
-    return BlankPicture();
+    return BlankImage(kDrawingPx);
 }
