@@ -23,14 +23,19 @@ bool OnX() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// A length of `from` pixels in `to` pixels, to the nearest one.
+int Rescaled(int pixels, qreal from, qreal to) {
+    return static_cast<int>(std::lround(pixels * from / to));
+}
+
+QMargins Rescaled(const QMargins& margins, qreal from, qreal to) {
+    return {Rescaled(margins.left(), from, to), Rescaled(margins.top(), from, to),
+            Rescaled(margins.right(), from, to), Rescaled(margins.bottom(), from, to)};
+}
+
 // The X server's pixels in the window's own (device-independent) pixels.
 QMargins InWindowPixels(const QMargins& extents, const QWidget& window) {
-    const qreal ratio = window.devicePixelRatioF();
-    const auto scaled = [ratio](int pixels) {
-        return static_cast<int>(std::lround(pixels / ratio));
-    };
-    return {scaled(extents.left()), scaled(extents.top()), scaled(extents.right()),
-            scaled(extents.bottom())};
+    return Rescaled(extents, 1, window.devicePixelRatioF());
 }
 
 // Window managers frame windows by kind: dialog or not, of a fixed size or not. The frame that
@@ -84,12 +89,7 @@ void PlaceClientAt(QWidget& window, QPoint client) {
 }
 
 QMargins InXPixels(const QMargins& margins, const QWidget& window) {
-    const qreal ratio = window.devicePixelRatioF();
-    const auto scaled = [ratio](int pixels) {
-        return static_cast<int>(std::lround(pixels * ratio));
-    };
-    return {scaled(margins.left()), scaled(margins.top()), scaled(margins.right()),
-            scaled(margins.bottom())};
+    return Rescaled(margins, window.devicePixelRatioF(), 1);
 }
 
 }  // namespace
@@ -108,10 +108,8 @@ QRect FreeAreaOf(QWidget& window) {
         return screen->availableGeometry();
     }
     const qreal ratio = window.devicePixelRatioF();
-    const QRect scaled(QPoint(static_cast<int>(std::lround(area->x() / ratio)),
-                              static_cast<int>(std::lround(area->y() / ratio))),
-                       QSize(static_cast<int>(std::lround(area->width() / ratio)),
-                             static_cast<int>(std::lround(area->height() / ratio))));
+    const QRect scaled(Rescaled(area->x(), 1, ratio), Rescaled(area->y(), 1, ratio),
+                       Rescaled(area->width(), 1, ratio), Rescaled(area->height(), 1, ratio));
     const QRect free = scaled & screen->geometry();
     return free.isEmpty() ? screen->availableGeometry() : free;
 }
