@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,9 +100,27 @@ int ExitCodeOf(pid_t child, int options) {
     return WEXITSTATUS(status);
 }
 
+namespace {
+
+// Whether the child ends within `limitMs`; where the kernel cannot watch a process through a
+// descriptor (pidfd), true, and the wait that follows takes as long as the child takes.
+bool EndsWithin(pid_t child, int limitMs) {
+    const ScopedFd process(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
+    return !process.Open() || ReadableBefore(process.Get(), std::chrono::steady_clock::now() +
+                                                                std::chrono::milliseconds(limitMs));
+}
+
+}  // namespace
+
+// A child that stays on after `signal` (a window manager may ignore SIGTERM) is killed, so
+// that ending it never holds the test.
 void EndChild(pid_t& child, int signal) {
+    constexpr int kEndLimitMs = 5000;
     if (child > 0) {
         ::kill(child, signal);
+        if (!EndsWithin(child, kEndLimitMs)) {
+            ::kill(child, SIGKILL);
+        }
         ::waitpid(child, nullptr, 0);
     }
     child = -1;

@@ -26,7 +26,8 @@ pid_t StartChild(const std::vector<std::string>& arguments,
 // not ended yet, ended through a signal or is no child of the test's.
 int ExitCodeOf(pid_t child, int options = 0);
 
-// Ends the child with `signal` and waits for it; sets `child` to -1. Does nothing for -1.
+// Ends the child with `signal` and waits for it, killing it should it still run after a few
+// seconds; sets `child` to -1. Does nothing for -1.
 void EndChild(pid_t& child, int signal = SIGTERM);
 
 // Runs `body` in a forked child and returns the text it returned, or nothing when the child did
